@@ -1,0 +1,14 @@
+// The CALL routine library: one entry point that dispatches on the routine
+// name, and the routines under their own names.
+#pragma once
+
+extern "C" {
+// Calls the routine `name` (NUL-terminated, upper case) with the vector of
+// field addresses `args`, ended by a null entry. Returns the routine's code,
+// or -1 when no routine has that name.
+int qvlcall(const char *name, char **args);
+
+int dupstr(char **args);
+int dup2rtn(char **args);
+int calltest(char **args);
+}

@@ -1,0 +1,122 @@
+// The common work area, the user exchange area and the run-wide switches.
+//
+// The 2088-byte common work area is one block split into fixed sub-areas;
+// statements address parts of it through special names, so the offsets are
+// part of the language. Numbers inside it are 4-byte big-endian fields read
+// and written through the conversion routines, never through casts.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Layout of the common work area (offsets from its start).
+enum : int {
+    CM_WORKLEN = 2088,  // whole block
+    CM_WK_OFF = 0,      // cmwk: scratch line, 528 bytes
+    CM_WK_LEN = 528,
+    CM_IREC_OFF = 528,  // cmirec: print image of the current control line
+    CM_IREC_LEN = 528,
+    CM_HD1_OFF = 1056,  // hd1: heading line 1, 160 bytes
+    CM_HD2_OFF = 1216,  // hd2: heading line 2 (underline), 160 bytes
+    CM_HD_LEN = 160,
+    CM_RSV1_OFF = 1376,  // two reserved areas of 96 bytes, stay blank
+    CM_RSV2_OFF = 1472,
+    CM_DATE_OFF = 1568,  // cmdate: the date block, 128 bytes
+    CM_DATE_LEN = 128,
+    CM_BANNER_OFF = 1696,  // cmbanner: the banner text, 160 bytes
+    CM_BANNER_LEN = 160,
+    CM_UX_OFF = 1856,  // ux: user exchange area, 128 bytes
+    CM_UX_LEN = 128,
+    CM_FCB_OFF = 1984,  // cmfcb: the common file control block, 104 bytes
+    CM_FCB_LEN = 104,
+};
+
+// Print image of a control line: byte 0 carriage control, 1-9 statement
+// number, text from byte 10, byte 527 the stop flag of the input loop.
+enum : int {
+    IREC_CC = 0,
+    IREC_NUM = 1,
+    IREC_TEXT = 10,
+    IREC_STOP = 527,
+};
+
+// Offsets inside the user exchange area (ux).
+enum : int {
+    UX_WORKADR = 4,    // low 32 bits of the work area's address
+    UX_WORKLEN = 8,    // work area length (WORKLEN), 0 = none
+    UX_RECADR = 12,    // low 32 bits of the current record's address
+    UX_LRECL = 16,     // UXLRECL: length of the current record
+    UX_ATPTR = 20,     // UXATPTR: 1-based position of the byte @ designates, 0 = unset
+    UX_INCNT = 24,     // UXINCNT: records read from the first input file
+    UX_ADIFF = 28,     // UXADIFF: 1-based position of the byte DIFF designates
+    UX_RECAREA = 32,   // length of the current record area
+    UX_PGNO = 36,      // PGNO: page number of the list file
+    UX_RETCD = 40,     // RETCD: the return code of the run
+    UX_RETCMS = 44,    // RETCMS: status of the last system command
+    UX_RETVSAM = 48,   // RETVSAM: left at 0
+    UX_REPLYL = 52,    // UXREPLYL: length of the last reply
+    UX_LINE = 64,      // UXLINE: lines used on the current list page
+    UX_LINEREM = 68,   // UXLINEREM: lines remaining on the current page
+    UX_PD = 72,        // UXPD: page depth
+    UX_PW = 76,        // UXPW: page width
+    UX_DW = 80,        // UXDW: data width
+    UX_SEP = 86,       // statement separator (255 while quarvel.nam is read; 0 = none)
+    UX_FILL = 87,      // fill character of the run
+    UX_DFILL = 88,     // default fill character
+    UX_BANNER = 91,    // banner flags, UXB_...
+    UX_RCKEYNF = 95,   // return code for key not found
+    UX_ATPTRSV = 96,   // copy of UXATPTR for detecting changes
+    UX_FLAGS = 101,    // UXF_...
+    UX_PRSTOPAFT = 112,  // default STOPAFT of PRINT statements
+    UX_MAXLRECL = 120,   // default maximum record length of a file
+};
+
+enum : unsigned char {
+    UXB_WRITE = 4,    // write the banner on the log before the phases
+    UXB_WRITTEN = 8,  // the banner has been written
+    UXF_NORDW = 32,   // records are shown without their RDW
+};
+
+// The sub-areas of the common work area (set by the driver).
+extern char *cmwk;      // scratch line (528 bytes)
+extern char *cmirec;    // print image of the current control line (528 bytes)
+extern char *hd1;       // heading line 1
+extern char *hd2;       // heading line 2
+extern char *cmdate;    // date block
+extern char *cmbanner;  // banner text
+extern char *ux;        // user exchange area
+extern char *cmfcb;     // the common file control block, viewed as bytes
+
+extern int hd1l;  // length of heading 1 (96)
+extern int hd1o;  // print offset of heading 1 (1)
+extern int hd2l;  // length of heading 2 (94)
+
+// Driver state.
+extern const char *cmlogfn;  // log file name from -log, or null
+extern FILE *cmlogfil;       // the log stream
+extern const char *cmctlin;  // control file from -ctl or <, or null
+extern int cmargc;           // 0 while quarvel.nam is read, then the argument count
+extern const char *cmarg0;   // the program's own path
+extern const char *cmparms;  // first argument that is not an option (PARM)
+extern int cmparmeq;         // EQU %n statements generated from arguments
+extern int cmctltot;         // physical control lines read from files and stdin
+extern int cmselid;          // next selection id
+extern int lasttype;         // class of the last statement analysed; 9 stops input
+extern int cmtod;            // packed time of day copied from cmdate + 12
+extern int cmlrecl;          // length of the physical line in cmirec
+
+// Switch words.
+extern int cmsw2;   // 1 = group tests only EOF; 2 = group has an OR; 128 = previous was a label
+extern int cmsw4;   // 2 = a CAT was compiled; 4 = an INC has just opened a source
+extern int cmsw6;   // 8 = standard input is a terminal; others belong to OPTION
+extern int cmswpr;  // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
+extern int cmfiles; // 64 = a SUSP was compiled; 128 = the control input is also a data file
+extern int startsw;  // 1 after a START statement was compiled
+extern char cmasa0;  // pending carriage control for the next group's first line
+
+// Reading and writing 4-byte big-endian numbers of the work areas.
+int cmget4(const char *field);
+void cmset4(char *field, int value);
+
+// The run's return code (RETCD in the user exchange area).
+inline int cmretcd() { return cmget4(ux + UX_RETCD); }

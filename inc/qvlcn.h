@@ -1,0 +1,134 @@
+// The compiled program: control nodes (CN) and labels (LB).
+#pragma once
+
+struct FLD;
+
+// Statement classes (CN::type1).
+enum CN_TYP1 : int {
+    CN1_NONE = 0,    // no statement: a reusable node, the end node
+    CN1_NOW = 1,     // executable, unconditional
+    CN1_THEN = 2,    // executable when the preceding group is true
+    CN1_ELSE = 3,    // executable when the preceding group is false
+    CN1_IF = 4,      // condition, starts a group
+    CN1_AND = 5,     // condition
+    CN1_OR = 6,      // condition
+    CN1_THENIF = 7,  // condition, starts a group inside a THEN branch
+    CN1_ELSEIF = 8,  // condition, starts a group inside an ELSE branch
+};
+
+// Operation codes (CN::type2) of executable statements.
+enum CN_TYP2 : int {
+    CN2_NONE = 0,       // EXIT, EOF: not supported
+    CN2_READ = 18,      // READ (and the unsupported CHKP, ET, GHN ..., ROLB, SYNC, XRST)
+    CN2_WRITE = 19,     // WRITE; also a statement without verb
+    CN2_UPDATE = 20,    // UPDATE
+    CN2_INSERT = 21,    // INSERT
+    CN2_DELETE = 22,    // DELETE
+    CN2_OPEN = 23,      // OPEN
+    CN2_CLOSE = 24,     // CLOSE
+    CN2_SETPTR = 27,    // assignment to an @ pointer
+    CN2_LRECL = 28,     // set record length
+    CN2_RETCD = 29,     // set return code
+    CN2_GEN = 31,       // GEN, RANDOM
+    CN2_ADD = 32,       // ADD
+    CN2_SUB = 33,       // SUB
+    CN2_MULT = 34,      // MULT
+    CN2_DIV = 35,       // DIV
+    CN2_MOVE = 36,      // MOVE
+    CN2_LET = 37,       // LET, ASSGN, MOD, POS
+    CN2_COMPRESS = 38,  // COMPRESS
+    CN2_EXPAND = 39,    // EXPAND
+    CN2_TRAN = 40,      // TRAN, UPPER, LOWER
+    CN2_CONV = 41,      // conversions CVxy, PACK, UNPK ...
+    CN2_CVDATE = 42,    // CVDATE
+    CN2_DO = 43,        // DO, GOSUB, PERFORM
+    CN2_RETURN = 44,    // RETURN
+    CN2_GOBOF = 45,     // GOTO BOF
+    CN2_GOTO = 46,      // GOTO label
+    CN2_GET = 47,       // GOTO GET, GG
+    CN2_FLAG = 48,      // FLAG, SIGNAL
+    CN2_MARC = 49,      // MARC (not supported)
+    CN2_LOAD = 50,      // LOAD (not supported)
+    CN2_SORT = 51,      // SORT (not supported)
+    CN2_SPACE = 52,     // SPACE
+    CN2_LINE = 53,      // LINE
+    CN2_SLEEP = 54,     // SLEEP
+    CN2_DUMP = 55,      // GOTO DUMP
+    CN2_PDUMP = 56,     // GOTO PDUMP, PDUMP
+    CN2_SUSP = 57,      // SUSP
+    CN2_START = 58,     // START
+    CN2_EOJ = 59,       // EOJ, STOP, GOTO EOJ
+    CN2_CALL = 60,      // CALL
+    CN2_TOUCH = 61,     // TOUCH, UTIME
+    CN2_CANCEL = 68,    // CANCEL, GOTO CANCEL
+    CN2_EXV = 69,       // EXV, EXECV, XV (not supported)
+    CN2_CP = 70,        // CP (not supported)
+    CN2_SYSTEM = 71,    // SYSTEM, SYS, UNIX, CMS, DOS
+    CN2_STACK = 72,     // STACK (not supported)
+    CN2_JECL = 73,      // JECL (not supported)
+    CN2_PRINT = 74,     // PRINT
+    CN2_PLOG = 75,      // PLOG
+    CN2_LOG = 76,       // LOG, WTO, TERM, SYSLOG
+    CN2_CKPT = 77,      // CKPT (not supported)
+    CN2_DUMMYW = 78,    // WRITE to the dummy file
+    CN2_DUMMYR = 79,    // READ from the dummy file
+};
+
+// Bits of CN::cnflags set by the statement analyser and the engine.
+enum : int {
+    CNF_TIMES = 1,         // TIMES repetition in progress
+    CNF_CAT = 2,           // the READ continues the previous input
+    CNF_CLEAR = 128,       // LOG ... CLEAR: clear the terminal first
+    CNF_DEFIN = 16384,     // the file of a condition defaulted to the primary input
+    CNF_DUMPALL = 262144,  // DUMPALL ON: dump all of the record
+};
+
+struct CN {
+    CN *next;       // next node in statement order
+    CN *prev;       // previous node
+    CN *cnyes;      // true link of a condition; continuation of an executable node
+    CN *cnno;       // false link of a condition
+    CN *cnstart;    // continuation while a START is pending
+    int selid;      // > 0 executable; minus the next id for a condition; 0 end node
+    int type1;      // CN_TYP1
+    int type2;      // CN_TYP2 (a small test code for conditions)
+    int type3;      // print type; FLAG kind; SPACE/LINE print type
+    int cnval;      // operation-dependent number
+    FLD *cnfld1;    // first operand; the field tested by a condition
+    FLD *cnfld2;    // second operand
+    FLD *cnfld3;    // third operand; the value compared with; the LOG reply field
+    FLD *cnfld4;    // record or data operand of file and print statements
+    void **cnargv;  // CALL: argument vector (id "call")
+    int cnflags;    // CNF_... and bits of the operand compilers
+    void *cnfile;   // LB or target CN of a jump; FFREC of a file statement
+    int seltot;     // times executed
+    int stopaft;    // STOPAFT limit, 0 = none
+    int times;      // TIMES count, 0 = once
+    int timesleft;  // repetitions still to do in this cycle
+    int cnptr;      // the @ pointer a range search sets
+    char cnfill;    // pad character for comparisons
+    int cnerrs;     // exceptional conditions met
+    char *cncmnt;   // the statement's comment (">" comments), or null
+};
+
+struct LB {
+    LB *next;
+    LB *prev;
+    CN *node;    // the node the label stands for; null while only referenced
+    char *name;  // id "lbn"
+};
+
+extern CN *cn1;      // first node of the chain
+extern CN *cnc;      // current node
+extern CN *cnlast;   // the node being analysed; after linking, the end node
+extern CN *cn1act;   // where each execution cycle starts
+extern CN *cnstrt1;  // where execution starts while a START is pending
+extern CN *cnin1;    // the first statement that reads the primary input
+extern CN *cnw;      // work pointer
+extern LB *lb1;      // first label
+extern LB *lbc;      // current label
+
+void cnmake();
+LB *labmake(const char *kind);
+int labelchk();
+int qvlctla();

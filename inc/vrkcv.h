@@ -1,0 +1,34 @@
+// Conversions between the number forms of data records.
+//
+// Letters: c display decimal, h hexadecimal text, p packed decimal,
+// i big-endian binary field of any length, l 32-bit integer, b 64-bit integer.
+// The target comes first. Results: 0 success, 1 bad data / does not fit /
+// length out of range, 2 bad hexadecimal text (cvhc), 8888 packed target
+// longer than 16 bytes (cvlp, cvbp). No routine allocates, prints or ends the run.
+#pragma once
+
+#include <cstdint>
+
+int cvch(char *target, int tlen, const char *src, int n);
+int cvhc(char *target, int tlen, const char *src, int n);
+int getx(int c);
+int cvlp(char *target, int n, int32_t value);
+int cvbp(char *target, int n, int64_t value);
+int cvpl(int32_t *result, const char *src, int n);
+int cvpb(int64_t *result, const char *src, int n);
+int cvil(int32_t *result, const char *src, int n);
+int cvib(int64_t *result, const char *src, int n);
+int cvii(char *target, int tlen, const char *src, int slen);
+int cvli(char *target, int n, int32_t value);
+int cvbi(char *target, int n, int64_t value);
+int rmvb(const char *src, int n, char *out);
+int cvcl(int32_t *result, const char *src, int n);
+int cvcb(int64_t *result, const char *src, int n);
+int cvcp(char *target, int tlen, const char *src, int slen);
+int cvci(char *target, int tlen, const char *src, int slen);
+int cvpc(char *target, int tlen, const char *src, int slen, const char *mask);
+int cvpi(char *target, int tlen, const char *src, int slen);
+int cvic(char *target, int tlen, const char *src, int slen, const char *mask);
+int cvip(char *target, int tlen, const char *src, int slen);
+int cvlc(char *target, int n, int32_t value, const char *mask);
+int cvbc(char *target, int n, int64_t value, const char *mask);

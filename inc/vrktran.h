@@ -1,0 +1,11 @@
+// Character translation: substitution by character lists and the 256-byte
+// translation tables.
+#pragma once
+
+extern unsigned char ttab_ae[256];  // ASCII to EBCDIC
+extern unsigned char ttab_ea[256];  // EBCDIC to ASCII
+extern unsigned char ttab_uc[256];  // upper case
+extern unsigned char ttab_lc[256];  // lower case
+extern unsigned char ttab_tc[264];  // printable filter; the last 8 bytes are zero
+
+int vrktran(char *text, int len, const char *from, const char *to);

@@ -1,0 +1,45 @@
+// The common work area and the run-wide switches shared by every module.
+#include "qvlcm.h"
+#include "vrkcv.h"
+
+char *cmwk;
+char *cmirec;
+char *hd1;
+char *hd2;
+char *cmdate;
+char *cmbanner;
+char *ux;
+char *cmfcb;
+
+int hd1l;
+int hd1o;
+int hd2l;
+
+const char *cmlogfn;
+FILE *cmlogfil;
+const char *cmctlin;
+int cmargc;
+const char *cmarg0;
+const char *cmparms = "";
+int cmparmeq;
+int cmctltot;
+int cmselid = 1;
+int lasttype;
+int cmtod;
+int cmlrecl;
+
+int cmsw2;
+int cmsw4;
+int cmsw6;
+int cmswpr;
+int cmfiles;
+int startsw;
+char cmasa0 = ' ';
+
+int cmget4(const char *field) {
+    int32_t value = 0;
+    cvil(&value, field, 4);
+    return value;
+}
+
+void cmset4(char *field, int value) { cvli(field, 4, value); }

@@ -1,0 +1,2 @@
+// Placeholder driver: replaced by the run driver.
+int qvlgg(int, char **) { return 0; }
