@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qvlat.h"
+#include "qvlfld.h"
 #include "vrkgcore.h"
 
 ATREC *at1;
@@ -54,4 +55,9 @@ int atkillc() {
     atptrv[names] = AT_END;
     atptrsw[names] = 0;
     return names + 1;
+}
+
+// valnnn: reads a constant number as a length value. Being written.
+int valnnn() {
+    return 0;
 }
