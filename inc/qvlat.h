@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct ATREC {
-    ATREC *atnext;  // next record, null at the end
-    int atlen;      // length of the name
+    ATREC *atnext;    // next record, null at the end
+    int atlen;        // length of the name
     char atname[16];  // the name without "@", terminated; longer names extend the record
 };
 
