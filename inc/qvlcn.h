@@ -1,6 +1,8 @@
 // The compiled program: control nodes (CN) and labels (LB).
 #pragma once
 
+#include <cstdio>
+
 struct FLD;
 
 // Statement classes (CN::type1).
@@ -128,7 +130,68 @@ extern CN *cnw;      // work pointer
 extern LB *lb1;      // first label
 extern LB *lbc;      // current label
 
+// Bits of the switch words of the common area that the statement analyser
+// reads or sets (the words themselves are declared in qvlcm.h).
+enum : int {
+    CA_SW2_EOFONLY = 1,   // cmsw2: the current condition group tests only end of file
+    CA_SW2_OR = 2,        // cmsw2: the current condition group contains an OR
+    CA_SW2_LABEL = 128,   // cmsw2: the previous statement was a label
+    CA_SW4_CAT = 2,       // cmsw4: a CAT statement was compiled
+    CA_SW6_DUMPALL = 2,   // cmsw6: DUMPALL is on for the run
+    CA_SWPR_REPORT = 4,   // cmswpr: OPTION REPORT is in force
+    CA_SWPR_NOTOT = 16,   // cmswpr: no totals in the summary
+    CA_SWPR_NOCTL = 32,   // cmswpr: control statements are not printed
+    CA_SWPR_HEADOK = 64,  // cmswpr: the headings are built (cleared: rebuild them)
+    CA_FILES_SUSP = 64,   // cmfiles: a SUSP statement was compiled
+};
+
+// The class lasttype takes after END, CANCEL or QUIT: the input loop stops.
+enum : int { CN1_STOPINPUT = 9 };
+
+// Kinds of end_rtn and opt_rtn (the letter that started the statement).
+enum : int {
+    END_END = 'E',     // END, E
+    END_CANCEL = 'Q',  // CANCEL, QUIT
+    OPT_OPTION = 'O',  // OPTION, OPT, OPTIONS
+    OPT_REPORT = 'R',  // REPORT, R: REPORT implied
+};
+
+// The compiled program (qvlctla.cpp).
 void cnmake();
 LB *labmake(const char *kind);
 int labelchk();
+void cnprint(FILE *out);  // prints the node chain and the labels for reading
+
+// Statement analysis and the verb tables (qvlctla.cpp).
 int qvlctla();
+int now_rtn(int cls);
+int err017();
+int cvxx_kwd(char *token);
+int noparm_rtn(int code);
+int notyet_rtn(int code);
+int setopio(int code);
+
+// Statements that need little operand analysis of their own (qvlrtn.cpp).
+int then_rtn();
+int else_rtn();
+int end_rtn(int kind);
+int eof_rtn();
+int ckpt_rtn();
+int pdmp_rtn();
+int pctl_rtn();
+int cat_rtn();
+int goto_rtn(int code);
+int line_rtn(int code);
+int flag_rtn();
+int prt_rtn(int code);
+int call_rtn();
+int tran_rtn();
+int cvxx_rtn(int conv);
+int prt_geom(CN *node);  // page and dump keywords: the run's (null) or a print node's
+int opt_rtn(int kind);   // OPTION
+int equ_rtn();           // EQU
+void eqsubst();          // replaces the EQU names of the statement by their values
+
+// Conditions (qvlgi.cpp) and operation statements (qvlga.cpp).
+int if_rtn(int cls);
+int qvlga(int code);
