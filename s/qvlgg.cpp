@@ -1,2 +1,799 @@
-// Placeholder driver: replaced by the run driver.
-int qvlgg(int, char **) { return 0; }
+// The run driver and the control-statement input.
+//
+// qvlgg takes the options out of the command line, sets up the common work
+// area and its defaults, reads the site options, turns the remaining
+// arguments into the first control line, runs the control-input loop over
+// the command line, standard input, the control file and INC files, and
+// then runs the three phases when no statement was in error.
+#include "qvlgg.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "qvlat.h"
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlii.h"
+#include "qvlprt.h"
+#include "qvltk.h"
+#include "vrkcv.h"
+#include "vrkdate.h"
+#include "vrkgcore.h"
+
+int qvlaa();
+int qvlss();
+int qvlff();
+
+II *ii1;  // the first control-input source (standard input)
+II *iic;  // the current source: the deepest open one
+II *iiw;  // the source made by the last iimake
+
+enum : int {
+    RC_START = 52,         // return code until allocation has checked the program
+    RC_NONAM = 56,         // the site-options file was not found
+    RC_MAXSTATUS = 255,    // highest exit status a shell can see unchanged
+    ERR_NOEXEC = 4,        // errors in the control statements: nothing is executed
+    ERR_SUSP = 36,         // SUSP without START
+    ERR_UNUSED = 45,       // a token was not used
+    ERR_OPTION = 155,      // option given twice, without a value, or log not opened
+    ERR_INC = 156,         // INC without a name or of a file that cannot be opened
+    NAM_MAXLINE = 222,     // lines of the site-options file read beyond this are ignored
+    SEP_NAM = 255,         // separator value while the site-options file is read
+    SEP_DEFAULT = '!',     // the statement separator unless the site options set one
+    MAX_ERRORS = 9,        // the control input stops once more errors are reported
+    MAX_ARGEQU = 9,        // arguments that become %1 .. %9
+    LINE_ROOM = 516,       // read area of a physical line: 515 characters and a newline
+    ARGS_LIMIT = 526,      // the command-line line must stop before this cmirec position
+    PATH_ENTRY_MAX = 243,  // longest PATH entry tried when looking for the site files
+    BANNER_TITLE = 61,     // characters of the title copied from hd1 into the banner
+    BANNER_DATE = 16,      // yyyy/mm/dd hh:mm
+    DATE_TEXT = 34,        // offset of the date and time text in the date block
+    DATE_PACKTIME = 12,    // offset of the packed time of day in the date block
+    HD1_LEN = 96,
+    HD2_LEN = 94,
+    HD2_DASHES = 20,
+    UX_CLEAR = CM_WORKLEN - CM_UX_OFF,  // the user exchange area and cmfcb start as zeros
+    MAXLRECL_DEFAULT = 2048,
+    DUMPENC_DEFAULT = 0x7C3A,  // "|" frames the character column, ":" the =same= lines
+    CDWKL_DEFAULT = 516,
+    PAGE_DEPTH = 86,
+    PAGE_WIDTH = 132,
+    DATA_WIDTH = 100,
+    RECLEN_COLUMN = 8,
+    CHAR_CTLZ = 26,  // end-of-file marks some editors leave as a line of their own
+    CHAR_FS = 28,
+    OPT_CTLALT = 0xAE,  // a byte some keyboards send for "<"
+};
+
+// Bits of the switch words that the driver and the input loop test.
+enum : int {
+    GG_SW4_INC = 4,                              // cmsw4: an INC statement has just opened a source
+    GG_SW6_TTY = 8,                              // cmsw6: standard input is a terminal
+    GG_SWPR_REPORT = 4,                          // cmswpr: OPTION REPORT
+    GG_SWPR_NOPCTL = 32,                         // cmswpr: control statements are not printed
+    GG_FILES_SUSP = 64,                          // cmfiles: a SUSP statement was compiled
+    GG_FILES_CARD = 128,                         // cmfiles: the control input is also a data file
+    GG_LASTTYPE_END = 9,                         // lasttype after END, CANCEL or QUIT
+    GG_TRACE = GCORE_TRACEGET | GCORE_TRACEREL,  // storage traces also show the phases
+};
+
+static const char version_stamp[] = "2.08.370 2003/12/09 23:21";  // release, build level
+static const char hd1_title[] = "\n\rQUARVEL/ppp n.nn at ";
+static const char platform_id[] = "SUN";
+static const char prompt_text[] = "\n  Enter QUARVEL Ctl Cards...  (Use /* to end.)\n";
+static const char nam_name[] = "quarvel.nam";
+static const char msg_name[] = "quarvel.msg";
+
+// The storage-debug letter pairs of -cor and the gcoresw bits they set.
+static const struct {
+    const char *pair;
+    int bit;
+} cor_pairs[] = {
+    {"M1", GCORE_TRACEGET}, {"M2", GCORE_TRACEREL}, {"A4", GCORE_A4},
+    {"HT", GCORE_GUARD},    {"NR", GCORE_KEEP},     {"TR", GCORE_TOGGLE},
+};
+
+static int version_wanted;  // -V was given
+static bool iilisted;       // a control statement has been listed (the list file is open)
+
+// ---------------------------------------------------------------------------
+// Step 1: option arguments.
+
+// Stores the value of a -ctl, -lst, -log or < option in *slot: blanks and
+// "=" before it are skipped and it ends at the first "," or blank, which
+// becomes a terminator. Error 155 when the slot is already set, the value
+// is empty or the log file cannot be opened. Returns the text that follows
+// the value after blanks and commas (a further argument), else null.
+char *rdct(char *value, const char **slot) {
+    while (*value == ' ' || *value == '=') ++value;
+    char *end = value;
+    while (*end && *end != ',' && *end != ' ') ++end;
+    char *rest = nullptr;
+    if (*end) {
+        *end = '\0';
+        rest = end + 1;
+        while (*rest == ' ' || *rest == ',') ++rest;
+        if (!*rest) rest = nullptr;
+    }
+    if (*slot || !*value) {
+        seterr(ERR_OPTION);
+        return nullptr;
+    }
+    *slot = value;
+    if (slot == &cmlogfn) {
+        // Created or truncated; not inherited by the commands SYSTEM runs.
+        FILE *log = fopen(value, "we");
+        if (log)
+            cmlogfil = log;
+        else
+            seterr(ERR_OPTION);
+    }
+    return rest;
+}
+
+// Returns the gcoresw bit of the -cor letter pair at pair, or 0.
+static int ggcorbit(const char *pair) {
+    for (auto &c : cor_pairs)
+        if (pair[0] == c.pair[0] && pair[0] && pair[1] == c.pair[1]) return c.bit;
+    return 0;
+}
+
+// Handles a -cor argument (arg past its blanks). Returns false when the
+// letter pair is not known (the argument stays a plain one); otherwise sets
+// the bit and the toggle number and sets *again to the text left after them.
+static bool ggcor(char *arg, char **again) {
+    int bit = ggcorbit(arg + 4);
+    if (!bit) return false;
+    gcoresw |= bit;
+    char *p = arg + 6;
+    if (bit == GCORE_TOGGLE) {
+        int number = 0;
+        for (; *p == '=' || (*p >= '0' && *p <= '9'); ++p)
+            if (*p != '=' && number <= (INT_MAX - 9) / 10) number = number * 10 + (*p - '0');
+        if (gcoretog[0] == 0)
+            gcoretog[0] = number;
+        else
+            gcoretog[1] = number;
+    }
+    *again = *p ? p : nullptr;
+    return true;
+}
+
+// Returns the global a value option stores into and sets *optlen to the
+// option's length, or null when arg is not a value option.
+static const char **ggslot(const char *arg, int *optlen) {
+    *optlen = 4;
+    if (strncmp(arg, "-ctl", 4) == 0) return &cmctlin;
+    if (strncmp(arg, "-lst", 4) == 0) return &prtfnam;
+    if (strncmp(arg, "-log", 4) == 0) return &cmlogfn;
+    *optlen = 1;
+    if (arg[0] == '<' || static_cast<unsigned char>(arg[0]) == OPT_CTLALT) return &cmctlin;
+    return nullptr;
+}
+
+// Examines argument i (and, for a value option without its value, the
+// next one): a consumed argument becomes null, text left over from it
+// takes its place and is examined again.
+static void ggoptarg(int argc, char **argv, int i) {
+    static char novalue[1];  // the value of an option that ends the arguments
+    while (argv[i]) {
+        char *arg = argv[i];
+        while (*arg == ' ') ++arg;
+        char *again = nullptr;
+        int optlen = 0;
+        const char **slot = nullptr;
+        if (strncmp(arg, "-cor", 4) == 0) {
+            if (!ggcor(arg, &again)) return;
+        } else if ((slot = ggslot(arg, &optlen))) {
+            char *value = arg + optlen;
+            if (!*value) {
+                value = novalue;
+                if (i + 1 < argc && argv[i + 1]) {
+                    value = argv[i + 1];
+                    argv[i + 1] = nullptr;
+                }
+            }
+            again = rdct(value, slot);
+        } else {
+            return;
+        }
+        argv[i] = again;
+    }
+}
+
+// Takes every option argument out of argv (consumed ones become null), so
+// an option is recognised wherever it stands.
+void ggopts(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) ggoptarg(argc, argv, i);
+}
+
+// ---------------------------------------------------------------------------
+// Step 2: the common work area and the defaults.
+
+// Obtains the common work area, points the sub-area globals into it and
+// sets every default of the run.
+static void ggsetup(const char *argv0) {
+    char *cmw = static_cast<char *>(vrkgcore(CM_WORKLEN, ' ', "cmw"));
+    cmwk = cmw + CM_WK_OFF;
+    cmirec = cmw + CM_IREC_OFF;
+    hd1 = cmw + CM_HD1_OFF;
+    hd2 = cmw + CM_HD2_OFF;
+    cmdate = cmw + CM_DATE_OFF;
+    cmbanner = cmw + CM_BANNER_OFF;
+    ux = cmw + CM_UX_OFF;
+    cmfcb = cmw + CM_FCB_OFF;
+    memset(ux, 0, UX_CLEAR);
+
+    memcpy(hd1, hd1_title, sizeof hd1_title - 1);
+    memcpy(strstr(hd1, "ppp"), platform_id, 3);
+    memcpy(strstr(hd1, "n.nn"), version_stamp, 4);
+    hd1l = HD1_LEN;
+    hd1o = 1;
+    memset(hd2, '-', HD2_DASHES);
+    hd2l = HD2_LEN;
+
+    prtlmax = PAGE_DEPTH;
+    prtwdat = DATA_WIDTH;
+    prtwmax = PAGE_WIDTH;
+    prreclen = RECLEN_COLUMN;
+    cmdumpenc = DUMPENC_DEFAULT;
+    cmcdwkl = CDWKL_DEFAULT;
+    cmswpr2 = (cmswpr2 | PR2_LIST) & ~PR2_LOG;
+    cmset4(ux + UX_RETCD, RC_START);
+    ux[UX_FILL] = ' ';
+    ux[UX_DFILL] = ' ';
+    ux[UX_BANNER] = UXB_WRITE;
+    ux[UX_FLAGS] = UXF_NORDW;
+    cmset4(ux + UX_MAXLRECL, MAXLRECL_DEFAULT);
+
+    atmake("");          // pointer 0: "@"
+    atmake("\xD1\xFF");  // pointer 1: DIFF, under a name no statement can spell
+    cmarg0 = argv0 ? argv0 : "";
+    vrkdate(cmdate, nullptr, 0);
+    cmtod = cmget4(cmdate + DATE_PACKTIME);
+    if (isatty(STDIN_FILENO)) cmsw6 |= GG_SW6_TTY;
+}
+
+// ---------------------------------------------------------------------------
+// Step 3: the site-options file.
+
+// Reads "quarvel.nam": every line must be a complete OPTION statement.
+// Returns false when the file was not found.
+static bool ggnam() {
+    FILE *nam = openinp('N');
+    if (!nam) return false;
+    int saved = cmerrnum;  // an option error of the command line waits for its report
+    seterr(0);
+    ux[UX_SEP] = static_cast<char>(SEP_NAM);
+    cmargc = 0;
+    while (char *line = getphys(nam)) {
+        if (cmctltot++ > NAM_MAXLINE) break;
+        memcpy(cmwk, line, strlen(line) + 1);
+        qvltokn(cmwk, 0);
+        TK *first = tokfu();
+        if (!first) continue;
+        if (strncmp(first->str, "/*", 2) == 0) break;
+        if (strncmp(first->str, "OPT", 3) == 0 && toktoto > 1) qvlctla();
+        if (tokfu()) fprintf(cmlogfil, "Syntax err in quarvel.nam :%d\n", cmctltot);
+    }
+    fclose(nam);
+    cmctltot = 0;
+    if (cmerrnum == 0) cmerrnum = saved;
+    if (gcoresw & GG_TRACE) fprintf(cmlogfil, "\n** eon **\n");
+    if (static_cast<unsigned char>(ux[UX_SEP]) == SEP_NAM) ux[UX_SEP] = SEP_DEFAULT;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Step 4: the first control line from the command line.
+
+// Appends text to the command-line line at *at, stopping before ARGS_LIMIT
+// with the log message (once). Returns false when the text did not fit.
+static bool ggput(int *at, const char *text, int len, bool *full) {
+    if (*full) return false;
+    if (*at + len >= ARGS_LIMIT) {
+        fprintf(cmlogfil, "Args too long. Truncated.\n");
+        *full = true;
+        return false;
+    }
+    memcpy(cmirec + *at, text, len);
+    *at += len;
+    return true;
+}
+
+// Copies the arguments from the separator argument at argv[from] on, one
+// blank between them, closing a quoted string left open by an argument.
+static void ggcopystmts(int argc, char **argv, int from, int *at, bool *full) {
+    char quote = 0;  // the quote of the string that is open, 0 = none
+    bool first = true;
+    for (int i = from; i < argc && !*full; ++i) {
+        if (!argv[i]) continue;
+        if (!first && !ggput(at, " ", 1, full)) return;
+        first = false;
+        char before = ' ';  // an argument starts as if after a blank
+        for (const char *c = argv[i]; *c; before = *c++) {
+            if (quote && *c == quote)
+                quote = 0;
+            else if (!quote && (*c == '\'' || *c == '"') && before == ' ')
+                quote = *c;
+            if (!ggput(at, c, 1, full)) return;
+        }
+        if (quote) {
+            // The closing quote stands where the blank to the next argument would.
+            if (!ggput(at, &quote, 1, full)) return;
+            quote = 0;
+            first = true;
+        }
+    }
+}
+
+// Builds the first control line in cmirec from position 10: EQU %1 .. %9
+// for the plain arguments, the statements after the separator argument and
+// an INC of the control file. Sets *version when -V was given. Returns the
+// line, or null when the program had no arguments.
+char *ggcmdline(int argc, char **argv, int *version) {
+    *version = 0;
+    if (argc <= 1) return nullptr;
+    char sep = ux[UX_SEP] ? ux[UX_SEP] : static_cast<char>(SEP_DEFAULT);
+    int at = IREC_TEXT;
+    bool full = false;
+    int sepat = 0;  // index of the separator argument, 0 = none
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i]) continue;
+        if (ux[UX_SEP] && argv[i][0] == ux[UX_SEP]) {
+            sepat = i;
+            break;
+        }
+        if (strcmp(argv[i], "-V") == 0) {
+            *version = 1;
+            continue;
+        }
+        if (cmparmeq >= MAX_ARGEQU) continue;
+        char head[16];
+        int len = snprintf(head, sizeof head, "EQU %%%d   ", ++cmparmeq);
+        ggput(&at, head, len, &full);
+        ggput(&at, argv[i], static_cast<int>(strlen(argv[i])), &full);
+        ggput(&at, &sep, 1, &full);
+    }
+    if (cmparmeq > 0 && !sepat) ggput(&at, &sep, 1, &full);
+    if (sepat) ggcopystmts(argc, argv, sepat, &at, &full);
+    if (cmctlin) {
+        // The control file is included last; "/*" after it ends the input.
+        // Statements are cut, if need be, to make room for the INC.
+        int namelen = static_cast<int>(strlen(cmctlin));
+        int inclen = 4 + namelen + 3;  // "INC ", the name, separator and "/*"
+        if (IREC_TEXT + inclen >= ARGS_LIMIT) {
+            seterr(ERR_OPTION);  // a control file name longer than a line
+        } else {
+            if (at > IREC_TEXT && at + 1 + inclen >= ARGS_LIMIT) {
+                if (!full) fprintf(cmlogfil, "Args too long. Truncated.\n");
+                at = ARGS_LIMIT - 2 - inclen;
+                if (at < IREC_TEXT) at = IREC_TEXT;
+            }
+            full = false;
+            if (at > IREC_TEXT) ggput(&at, &sep, 1, &full);
+            ggput(&at, "INC ", 4, &full);
+            ggput(&at, cmctlin, namelen, &full);
+            ggput(&at, &sep, 1, &full);
+            ggput(&at, "/*", 2, &full);
+        }
+    }
+    cmirec[at] = '\n';
+    cmirec[at + 1] = '\0';
+    cmlrecl = at + 1 - IREC_TEXT;
+    return cmirec + IREC_TEXT;
+}
+
+// ---------------------------------------------------------------------------
+// Steps 5 and 6: banner and prompt.
+
+// Builds the banner: the title from the heading, the start date and time,
+// then the prompt.
+static void ggbanner() {
+    memset(cmbanner, ' ', CM_BANNER_LEN);
+    memcpy(cmbanner, hd1 + 2, BANNER_TITLE);
+    memcpy(cmbanner + BANNER_TITLE, cmdate + DATE_TEXT, BANNER_DATE);
+    memcpy(cmbanner + BANNER_TITLE + BANNER_DATE, prompt_text, sizeof prompt_text);
+}
+
+// Replaces the prompt of the banner by the build level line.
+static void ggversion() {
+    snprintf(cmbanner + BANNER_TITLE + BANNER_DATE,
+             static_cast<int>(CM_BANNER_LEN) - BANNER_TITLE - BANNER_DATE,
+             "\n          Build Level=%s (Latest change).\n", version_stamp + 5);
+}
+
+// Shows the banner with the prompt when statements will be typed at a
+// terminal, then cuts the banner after its title line.
+static void ggprompt(const char *line) {
+    bool typed = (cmsw6 & GG_SW6_TTY) && !cmctlin;
+    if (typed && line) {
+        size_t len = strlen(line);
+        if (len && line[len - 1] == '\n') --len;
+        char sep = ux[UX_SEP];
+        if (len >= 3 && line[len - 3] == sep && line[len - 2] == '/' && line[len - 1] == '*')
+            typed = false;
+        if (len >= 2 && line[len - 2] == sep && line[len - 1] == 'e') typed = false;
+    }
+    if (typed) {
+        fprintf(cmlogfil, "%s", cmbanner);
+        ux[UX_BANNER] |= UXB_WRITTEN;
+    }
+    cmbanner[BANNER_TITLE + BANNER_DATE + 1] = '\0';
+}
+
+// ---------------------------------------------------------------------------
+// Step 8: end of the control input and the phases.
+
+// Runs the phases when no statement was in error.
+static void ggphases() {
+    tksave = nullptr;
+    tkc = nullptr;
+    if ((cmfiles & GG_FILES_SUSP) && !startsw) {
+        // Reported at once so that the program is not executed.
+        seterr(ERR_SUSP);
+        qvlerr();
+    }
+    if (cmerrtot > 0) {
+        qvlprt(cmirec, PT_SPACE, 1);
+        seterr(ERR_NOEXEC);
+        qvlerr();
+        return;
+    }
+    if (cmswpr & GG_SWPR_REPORT) {
+        pageno = 0;
+        prtlrem = 0;
+    } else if (!(cmswpr & GG_SWPR_NOPCTL) && prtlmax - prtlrem > 3) {
+        qvlprt(cmirec, PT_SPACE, 2);
+    }
+    if ((ux[UX_BANNER] & UXB_WRITE) && !(ux[UX_BANNER] & UXB_WRITTEN)) {
+        fprintf(cmlogfil, "%s", cmbanner);
+        ux[UX_BANNER] |= UXB_WRITTEN;
+    }
+    memset(cmirec, 0, CM_IREC_LEN);
+    cmset4(ux + UX_PD, prtlmax);
+    cmset4(ux + UX_PW, prtwmax);
+    cmset4(ux + UX_DW, prtwdat);
+    bool trace = gcoresw & GG_TRACE;
+    if (trace) fprintf(cmlogfil, "\n** AA **\n");
+    if (qvlaa() == 0) {
+        if (trace) fprintf(cmlogfil, "\n** SS **\n");
+        qvlss();
+    }
+    if (trace) fprintf(cmlogfil, "\n** FF **\n");
+    qvlff();
+}
+
+// Closes the log stream when it is a file of its own.
+static void ggcloselog() {
+    fflush(stdout);
+    if (cmlogfil && cmlogfil != stderr) fclose(cmlogfil);
+    cmlogfil = stderr;
+    fflush(stderr);
+}
+
+// The exit status of a return code: codes the shell cannot see unchanged
+// (above 255, or negative) become 255, so a failing run never looks like
+// a successful one.
+int ggstatus(int retcd) {
+    return (retcd < 0 || retcd > RC_MAXSTATUS) ? RC_MAXSTATUS : retcd;
+}
+
+// The whole run. Returns the exit status: RETCD, 0 for -V, 56 without the
+// site-options file.
+int qvlgg(int argc, char **argv) {
+    cmlogfil = stderr;
+    ggopts(argc, argv);
+    ggsetup(argc > 0 ? argv[0] : nullptr);
+    if (!ggnam()) {
+        ggcloselog();
+        return RC_NONAM;
+    }
+    cmargc = argc;
+    cmparms = "";
+    for (int i = 1; i < argc; ++i)
+        if (argv[i]) {
+            cmparms = argv[i];
+            break;
+        }
+    char *line = ggcmdline(argc, argv, &version_wanted);
+    ggbanner();
+    if (version_wanted) {
+        ggversion();
+        fprintf(cmlogfil, "%s", cmbanner);
+        ggcloselog();
+        return 0;
+    }
+    ggprompt(line);
+    iic = iimake(nullptr, 0);
+    qvlerr();
+    cmselid = 1;
+    qvlctlin(line);
+    ggphases();
+    qvlprt(cmirec, PT_CLOSE, 0);
+    ggcloselog();
+    return ggstatus(cmretcd());
+}
+
+// ---------------------------------------------------------------------------
+// Control-statement input.
+
+// Reads one logical line into cmirec from position 10: continuation lines
+// (ending in a backslash) are joined, CR LF becomes LF, a lone control-Z
+// is skipped, and the text always ends with a newline. A line longer than
+// the read area comes back in pieces. Sets cmlrecl; null at end of file.
+char *getphys(FILE *stream) {
+    char *const text = cmirec + IREC_TEXT;
+    cmlrecl = 0;
+    if (!stream) return nullptr;
+    int room = LINE_ROOM;
+    for (;;) {
+        char *piece = text + cmlrecl;
+        if (!fgets(piece, room, stream)) break;
+        int len = static_cast<int>(strlen(piece));
+        if (len == 1 && (piece[0] == CHAR_CTLZ || piece[0] == CHAR_FS)) continue;
+        if (len >= 2 && piece[len - 2] == '\r' && piece[len - 1] == '\n') {
+            piece[len - 2] = '\n';
+            piece[--len] = '\0';
+        }
+        cmlrecl += len;
+        room -= len;
+        if (len >= 2 && piece[len - 2] == '\\' && piece[len - 1] == '\n') {
+            ++cmctltot;
+            cmlrecl -= 2;
+            text[cmlrecl] = '\0';
+            if (room > 2) {
+                room += 2;
+                continue;
+            }
+        }
+        break;
+    }
+    if (cmlrecl == 0) return nullptr;
+    if (text[cmlrecl - 1] != '\n') {
+        text[cmlrecl++] = '\n';
+        text[cmlrecl] = '\0';
+    }
+    if (cmlrecl >= 2 && text[cmlrecl - 2] == '\r') {
+        text[cmlrecl - 2] = '\n';
+        text[--cmlrecl] = '\0';
+    }
+    return text;
+}
+
+// Opens path for reading when it names something other than a directory.
+static FILE *iiopen(const char *path) {
+    FILE *f = fopen(path, "r");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+// Tries dir (dirlen characters) joined with name, built in cmwk.
+static FILE *iitry(const char *dir, size_t dirlen, const char *name) {
+    size_t namelen = strlen(name);
+    bool slash = dirlen > 0 && dir[dirlen - 1] != '/';
+    if (dirlen + 1 + namelen + 1 > static_cast<size_t>(CM_WK_LEN)) return nullptr;
+    memcpy(cmwk, dir, dirlen);
+    size_t at = dirlen;
+    if (slash) cmwk[at++] = '/';
+    memcpy(cmwk + at, name, namelen + 1);
+    return iiopen(cmwk);
+}
+
+// Opens "quarvel.nam" (kind 'N') or "quarvel.msg" (any other kind) from the
+// current directory, the program's own directory or a PATH directory.
+// Null, with a message on the log, when none holds it.
+FILE *openinp(int kind) {
+    const char *name = kind == 'N' ? nam_name : msg_name;
+    FILE *f = iiopen(name);
+    if (f) return f;
+    const char *slash = cmarg0 ? strrchr(cmarg0, '/') : nullptr;
+    if (slash && (f = iitry(cmarg0, slash - cmarg0 + 1, name))) return f;
+    const char *path = getenv("PATH");
+    while (path && *path) {
+        const char *end = strchr(path, ':');
+        size_t len = end ? static_cast<size_t>(end - path) : strlen(path);
+        if (len > static_cast<size_t>(PATH_ENTRY_MAX))
+            fprintf(cmlogfil, "\n       Path entry > %d bytes has been ignored: %.*s",
+                    PATH_ENTRY_MAX, PATH_ENTRY_MAX + 1, path);
+        else if ((f = len ? iitry(path, len, name) : iiopen(name)))
+            return f;
+        if (!end) break;
+        path = end + 1;
+    }
+    fprintf(cmlogfil, "Error: %s file not found.\n", name);
+    return nullptr;
+}
+
+// Makes the source for the file name (length characters, not terminated),
+// or for standard input when name is null, and links it after iic; a record
+// left by an earlier INC at this depth is reused. Error 156 when the file
+// cannot be opened. The new source is also left in iiw.
+II *iimake(const char *name, int length) {
+    II *w = iic ? iic->next : nullptr;
+    if (w) {
+        if (w->file && w->file != stdin) fclose(w->file);
+        w->file = nullptr;
+        vrkgcorf(&w->rest, "iibuf");
+        w->restlen = 0;
+        vrkgcorf(&w->name, "iifn");
+    } else {
+        w = static_cast<II *>(vrkgcore(sizeof(II), 0, "ii"));
+        w->prev = iic;
+        if (iic)
+            iic->next = w;
+        else
+            ii1 = w;
+    }
+    iiw = w;
+    if (!name) {
+        static const char stdin_name[] = "stdin";
+        w->name = static_cast<char *>(vrkgcore(sizeof stdin_name, 0, "iifn"));
+        memcpy(w->name, stdin_name, sizeof stdin_name);
+        w->file = stdin;
+        return w;
+    }
+    if (length < 0) length = 0;
+    w->name = static_cast<char *>(vrkgcore(length + 1, 0, "iifn"));
+    memcpy(w->name, name, length);
+    if (length > 0 && w->name[length - 1] == '\n') w->name[--length] = '\0';
+    if (length > 0 && w->name[length - 1] == '\r') w->name[--length] = '\0';
+    for (char *c = w->name; *c; ++c)
+        if (*c == '\\') *c = '/';
+    if (length > 1 && w->name[1] == ':') w->name[1] = '/';
+    if (length > 0) w->file = iiopen(w->name);
+    if (!w->file) seterr(ERR_INC);
+    return w;
+}
+
+// The INC and INCLUDE statements: opens the file named by the next token,
+// spelled as written in the line (or as substituted by an EQU name). The
+// input loop switches to it once the statement has been listed.
+void inc_rtn() {
+    TK *tk = tokdata();
+    if (!tk) {
+        seterr(ERR_INC);
+        return;
+    }
+    const char *name = tk->str;
+    if ((tk->flags & TKF_WORD) && !(tk->flags & TKF_INSERTED) && tk->pos) name = tk->pos;
+    iimake(name, tk->len);
+    if (cmerrnum == 0) {
+        tkc = tk;
+        tokdel();
+        cmsw4 |= GG_SW4_INC;
+    }
+}
+
+// The next line of control input from the current source; at the end of
+// an included file, the rest of the line that held its INC statement, or
+// the next line of the including source. Null at the end of the input.
+static char *iinext() {
+    char *const text = cmirec + IREC_TEXT;
+    for (;;) {
+        if (char *line = getphys(iic->file)) {
+            ++cmctltot;
+            return line;
+        }
+        if (!iic->prev) return nullptr;
+        if (iic->file && iic->file != stdin) fclose(iic->file);
+        iic->file = nullptr;
+        iic = iic->prev;
+        if (iic->rest) {
+            memcpy(text, iic->rest, iic->restlen + 1);
+            cmlrecl = iic->restlen;
+            vrkgcorf(&iic->rest, "iibuf");
+            iic->restlen = 0;
+            ++cmctltot;
+            return text;
+        }
+    }
+}
+
+// True when text holds nothing but blanks and line ends.
+static bool iiblank(const char *text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\n' && *text != '\r' && *text != '\t') return false;
+    return true;
+}
+
+// Attaches a ">" comment of the statement to its node.
+static void iicomment() {
+    if (!tkcmnt || !cnlast || tkcmnt->len < 2 || tkcmnt->str[1] != '>') return;
+    int len = tkcmnt->len - 2;
+    char *text = static_cast<char *>(vrkgcore(len + 1, 0, "cmnt"));
+    memcpy(text, tkcmnt->str + 2, len);
+    cnlast->cncmnt = text;
+}
+
+// Keeps the rest of the line after an INC statement for when the included
+// file is exhausted, and makes the included file the current source.
+static void iiswitch(const char *rest) {
+    vrkgcorf(&iic->rest, "iibuf");
+    iic->restlen = 0;
+    if (rest && !iiblank(rest)) {
+        int len = static_cast<int>(strlen(rest));
+        iic->rest = static_cast<char *>(vrkgcore(len + 1, -1, "iibuf"));
+        memcpy(iic->rest, rest, len + 1);
+        iic->restlen = len;
+    }
+    iic = iic->next;
+    cmsw4 &= ~GG_SW4_INC;
+}
+
+// The control-input loop: cuts each line into statements at the separator,
+// tokenises, analyses, lists and reports each one, follows INC statements,
+// and stops at "/*", at the end of the input, after END, CANCEL or QUIT, or
+// when more than 9 errors have been reported. line is the command-line line
+// or null. The current source's stream is left open for in-stream data.
+void qvlctlin(char *line) {
+    char *const text = cmirec + IREC_TEXT;
+    const int textroom = IREC_STOP - IREC_TEXT;  // bytes of the print image's text area
+    char *buf = line;
+    cmirec[IREC_STOP] = 0;
+    while (cmirec[IREC_STOP] == 0 && lasttype != GG_LASTTYPE_END) {
+        if (!buf && !(buf = iinext())) break;
+        // cmwk mirrors the print image column for column, so token positions
+        // found in cmwk point at the same text in cmirec.
+        size_t linelen = strnlen(text, textroom);
+        memcpy(cmwk, text, linelen);
+        cmwk[linelen] = '\0';
+        char *stmt = cmwk + (buf - text);
+        if (stmt[0] == '/' && stmt[1] == '*') break;
+        if (stmt[0] == '.' && stmt[1] == '/') stmt += 2;
+        seterr(0);
+        char *after = qvltokn(stmt, static_cast<unsigned char>(ux[UX_SEP]));
+        char *rest = after ? text + (after - cmwk) : nullptr;
+        char saved = 0;
+        if (rest) {  // list the statement without what follows its separator
+            rest[-1] = '\n';
+            saved = rest[0];
+            rest[0] = '\0';
+        }
+        int selid = qvlctla();
+        if (tokfu()) seterr(ERR_UNUSED);
+        if (cmerrnum) cmswpr &= ~GG_SWPR_NOPCTL;
+        bool generated = (cmsw4 & GG_SW4_INC) && cmctltot == 0 && cmctlin;
+        if (!(cmswpr & GG_SWPR_NOPCTL) && !generated) {
+            if (!iilisted) {
+                qvlprt(cmirec, PT_SPACE, 1);
+                iilisted = true;
+            }
+            qvlprt(cmirec, PT_STMT, selid);
+        }
+        if (selid > 0) iicomment();
+        if (rest) rest[0] = saved;
+        if (qvlerr() > MAX_ERRORS) {
+            cmirec[IREC_STOP] = static_cast<char>(0xff);
+            break;
+        }
+        if (cmsw4 & GG_SW4_INC) {
+            iiswitch(rest);
+            buf = nullptr;
+            continue;
+        }
+        if (!rest || iiblank(rest)) {
+            buf = nullptr;
+            continue;
+        }
+        if (rest[0] == '/' && rest[1] == '*') break;
+        if (cmctltot == 0) {
+            memmove(text, rest, strlen(rest) + 1);
+            buf = text;
+        } else {
+            memset(text, ' ', rest - text);
+            buf = rest;
+        }
+    }
+}

@@ -1,0 +1,10 @@
+// The run driver: the life of one run of qvl208.
+#pragma once
+
+int qvlgg(int argc, char **argv);  // the whole run; returns the exit status
+
+// Steps of the driver, callable on their own so they can be checked apart.
+char *rdct(char *value, const char **slot);  // stores an option value; returns text left over
+void ggopts(int argc, char **argv);          // takes the option arguments out of argv
+char *ggcmdline(int argc, char **argv, int *version);  // builds the first control line
+int ggstatus(int retcd);                               // the exit status for a return code
