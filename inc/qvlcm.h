@@ -109,6 +109,15 @@ extern int cmlrecl;          // length of the physical line in cmirec
 extern int cmsw2;   // 1 = group tests only EOF; 2 = group has an OR; 128 = previous was a label
 extern int cmsw4;   // 2 = a CAT was compiled; 4 = an INC has just opened a source
 extern int cmsw6;   // 8 = standard input is a terminal; others belong to OPTION
+
+// Bits of cmsw6 for environment references (set by OPTION ENVVAR, NOENVVAR, ENVFAIL).
+enum : int {
+    SW6_ENVTEXT = 16,     // ENVFAIL 'text': an unset variable gives cmfailenv
+    SW6_ENVCANCEL = 32,   // ENVFAIL CANCEL: an unset variable is error 160
+    SW6_ENVNULL = 64,     // ENVFAIL NULL: an unset variable gives the empty text
+    SW6_NOENVVAR = 128,   // NOENVVAR: references are neither looked up nor substituted
+    SW6_ENVMODES = SW6_ENVTEXT | SW6_ENVCANCEL | SW6_ENVNULL | SW6_NOENVVAR,
+};
 extern int cmswpr;  // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
 extern int cmfiles; // 64 = a SUSP was compiled; 128 = the control input is also a data file
 extern int startsw;  // 1 after a START statement was compiled

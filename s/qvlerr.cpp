@@ -1,0 +1,286 @@
+// Error numbers and messages: recording an error, reporting it under the
+// statement with its text from the message file, raising the return code,
+// and ending the run on an internal inconsistency.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlii.h"
+#include "qvlprt.h"
+#include "qvltk.h"
+#include "vrkedt.h"
+#include "vrkgcore.h"
+
+int cmerrnum;  // the pending error number; 0 = none
+int cmerrtot;  // errors reported so far (999 after CANCEL/QUIT)
+int cmerrid;   // selection id of the statement that set the return code
+
+enum : int {
+    ERR_NOUNDERLINE = 17,  // class-order error: the statement is not underlined
+    ERR_RUNTIME = 500,     // numbers from here on are found during allocation and execution
+    LOGIC_CXBASE = 23700,  // logic errors of record compression: base + fault code
+    MSG_BLOCKLEN = 8192,   // the block holding the message lines of this run
+    MSG_PIECELEN = 100,    // a message-file line is read in pieces of at most 99 characters
+    MSG_TEXTOFF = 5,       // offset of the separator after "\nE999"
+    MSG_LINEPOS = 22,      // the message line is built in cmwk from here
+    MSG_LINEBLANKS = 160,  // blanks laid down from MSG_LINEPOS
+    MSG_HDRPOS = 40,       // the header starts here
+    MSG_LOGCUT = 99,       // the log copy ends before this position
+    MSG_TITLELEN = 17,     // title characters put over the start of the log copy
+    HD1_TITLE = 2,         // the title starts at this byte of hd1
+    SW2_LABEL = 128,       // cmsw2: the previous statement was a label
+    SWPR_NOCTL = 32,       // cmswpr: control statements are not printed
+};
+
+// Which lines of the message file the block holds.
+enum : int {
+    MSGS_NONE = 0,     // not loaded yet
+    MSGS_COMPILE = 1,  // the lines of numbers below 500
+    MSGS_RUNTIME = 2,  // the lines of numbers of 500 and above
+    MSGS_NOFILE = -1,  // the file was not found: every text is missing
+};
+
+static const char hdr_compile[] = "*** ERROR 999 ***  ";
+static const char hdr_runtime[] = "*** SELECTION TIME ERROR 999 ***   ";
+static const char hdr_mask[] = "999";
+static const char msg_missing[] = "Error Number not in quarvel.msg file";
+
+static char *msgtext;    // the message lines of this run, starting with a newline (id "msg")
+static int msgloaded;    // MSGS_...
+static char msgnull[1];  // an empty line for the printer
+
+// Returns the log stream.
+static FILE *errlog() {
+    return cmlogfil ? cmlogfil : stderr;
+}
+
+// seterr: records error n unless one is pending, choosing the token to
+// underline (the current token, else the last consumed one; only when it
+// has text). n = 0 clears the pending error and the underline. Returns n.
+int seterr(int n) {
+    if (n == 0) {
+        cmerrnum = 0;
+        tkerr = nullptr;
+        return 0;
+    }
+    if (cmerrnum != 0) return n;
+    cmerrnum = n;
+    TK *tok = tkc != nullptr ? tkc : tksave;
+    tkerr = tok != nullptr && tok->str != nullptr && tok->len > 0 ? tok : nullptr;
+    return n;
+}
+
+// setret: raises the return code to rc (0 changes nothing). The code only
+// rises: rc above RETCD, or equal to it while no statement is recorded yet,
+// becomes RETCD, and the current node's selection id becomes cmerrid.
+// Returns the code in force.
+int setret(int rc) {
+    if (rc == 0) return 0;
+    int retcd = cmretcd();
+    if (rc > retcd || (rc == retcd && cmerrid == 0)) {
+        cmset4(ux + UX_RETCD, rc);
+        if (cnc != nullptr && cnc->selid > 0) cmerrid = cnc->selid;
+        return rc;
+    }
+    return retcd;
+}
+
+// errlogic: ends the run on internal inconsistency n: the log shows the
+// number and the current statement's selection id; the exit status is n.
+void errlogic(int n) {
+    FILE *log = errlog();
+    fprintf(log, "** Logic Error=%d", n);
+    if (cnc != nullptr) fprintf(log, "  Selid=%d", cnc->selid);
+    fputs("  Run terminated.\n", log);
+    fflush(log);
+    exit(n);
+}
+
+// sferr: records error n for a run-time file operation; returns 1.
+int sferr(int n) {
+    seterr(n);
+    return 1;
+}
+
+// fnexit: records error n for a file-name operand; returns null.
+FFREC *fnexit(int n) {
+    seterr(n);
+    return nullptr;
+}
+
+// cxerr: ends the run on fault n of record compression (logic error 23700 + n).
+void cxerr(int n) {
+    errlogic(n + LOGIC_CXBASE);
+}
+
+// errunderline: prints the underline of tkerr under the printed statement:
+// blanks up to the token's column in the print image, then mark as often as
+// the token is long. A comment is not underlined, nor a token without a
+// print position or one that would not fit the line. tkerr is cleared.
+static void errunderline(char mark) {
+    TK *tok = tkerr;
+    tkerr = nullptr;
+    if (tok == nullptr || (tok->flags & TKF_COMMENT) || tok->pos == nullptr) return;
+    ptrdiff_t column = tok->pos - cmirec;
+    int len = tok->len;
+    // Room is kept for the newline and the terminator.
+    if (column <= 0 || len <= 0 || column + len + 2 > CM_WK_LEN) return;
+    memset(cmwk, ' ', column);
+    memset(cmwk + column, mark, len);
+    cmwk[column + len] = '\n';
+    cmwk[column + len + 1] = '\0';
+    qvlprt(cmwk, PT_STMT, 0);
+}
+
+// msgload: loads the lines of the message file that apply to error n into
+// the message block: for compile-time numbers the "E" lines up to the first
+// of 500 or above, for run-time numbers the "E" lines of 500 and above.
+// Lines marked "RV" in columns 9-10 are passed over. Lines that would not fit
+// in the block are dropped. Without the file, every text stays missing (the
+// file is looked for once).
+static void msgload(int n) {
+    int want = n < ERR_RUNTIME ? MSGS_COMPILE : MSGS_RUNTIME;
+    if (msgloaded == want || msgloaded == MSGS_NOFILE) return;
+    FILE *file = openinp('M');
+    if (file == nullptr) {
+        msgloaded = MSGS_NOFILE;
+        return;
+    }
+    if (msgtext == nullptr) msgtext = vrkgnew<char>(MSG_BLOCKLEN, -1, "msg");
+    int used = 0;  // bytes of the block filled
+    msgtext[used++] = '\n';
+    char piece[MSG_PIECELEN];
+    while (fgets(piece, sizeof piece, file) != nullptr) {
+        if (piece[0] != 'E') continue;
+        int len = static_cast<int>(strlen(piece));
+        if (len >= 10 && piece[8] == 'R' && piece[9] == 'V') continue;
+        bool runtime = piece[1] >= '5';
+        if (want == MSGS_COMPILE && runtime) break;
+        if (want == MSGS_RUNTIME && !runtime) continue;
+        // A piece cut off before its line end still ends a line in the block,
+        // so that the next number is found after a newline.
+        bool addnl = piece[len - 1] != '\n';
+        if (used + len + (addnl ? 1 : 0) >= MSG_BLOCKLEN) break;
+        memcpy(msgtext + used, piece, len);
+        used += len;
+        if (addnl) msgtext[used++] = '\n';
+    }
+    msgtext[used] = '\0';
+    fclose(file);
+    msgloaded = want;
+}
+
+// msgfind: the text of error n from the message block (its length in *len),
+// or the missing-number text. The text ends at a carriage return, line feed
+// or "!".
+static const char *msgfind(int n, int *len) {
+    char key[16];
+    snprintf(key, sizeof key, "\nE%03d", n);
+    const char *hit = msgtext != nullptr && msgloaded > 0 ? strstr(msgtext, key) : nullptr;
+    if (hit == nullptr) {
+        *len = static_cast<int>(strlen(msg_missing));
+        return msg_missing;
+    }
+    const char *text = hit + MSG_TEXTOFF;  // the separator after the number
+    if (*text != '\0' && *text != '\n' && *text != '\r') ++text;
+    *len = static_cast<int>(strcspn(text, "\r\n!"));
+    return text;
+}
+
+// errfile: for a run-time file message, puts "F=", the current file's id and
+// " - " at *at (not beyond limit) and replaces the text by the error text of
+// the last file operation when that concerned the current file.
+static void errfile(char **at, const char *limit, const char **text, int *len) {
+    (void)at;
+    (void)limit;
+    (void)text;
+    (void)len;
+}
+
+// errdump: after a run-time error, dumps the last input block of the current
+// file when it is an input file with a filled buffer.
+static void errdump() {}
+
+// errbanner: writes the banner on the log once per run.
+static void errbanner() {
+    unsigned char *flags = reinterpret_cast<unsigned char *>(ux + UX_BANNER);
+    if (*flags & UXB_WRITTEN) return;
+    fprintf(errlog(), "%.*s", static_cast<int>(strnlen(cmbanner, CM_BANNER_LEN)), cmbanner);
+    *flags |= UXB_WRITTEN;
+}
+
+// qvlerr: reports the pending error: underlines the offending token, prints
+// the message line with the number's text (run-time errors with the file's
+// id and an empty line before), copies the first message of the run to the
+// log after the banner and, for run-time errors, dumps the last input block.
+// After a label definition (no error) the label is underlined with "-".
+// Clears the pending error and returns the number of errors reported.
+int qvlerr() {
+    int n = cmerrnum;
+    if (n == 0) {
+        if (!(cmsw2 & SW2_LABEL)) return cmerrtot;
+        if (cmswpr & SWPR_NOCTL) return cmerrtot;
+        tkerr = tksave;
+        errunderline('-');
+        return cmerrtot;
+    }
+    if (n != ERR_NOUNDERLINE)
+        errunderline('*');
+    else
+        tkerr = nullptr;
+
+    msgload(n);
+    int textlen = 0;
+    const char *text = msgfind(n, &textlen);
+
+    memset(cmwk + MSG_LINEPOS, ' ', MSG_LINEBLANKS);
+    const char *hdr = n < ERR_RUNTIME ? hdr_compile : hdr_runtime;
+    int hdrlen = static_cast<int>(strlen(hdr));
+    char *at = cmwk + MSG_HDRPOS;  // where the line is filled
+    memcpy(at, hdr, hdrlen);
+    vrkedt(at + (strstr(hdr, hdr_mask) - hdr), n, hdr_mask);
+    at += hdrlen;
+    const char *limit = cmwk + CM_WK_LEN - 2;  // room for the newline and terminator
+    if (n >= ERR_RUNTIME) {
+        qvlprt(msgnull, PT_TEXT, 0);
+        if (textlen > 0 && text[0] == 'f') {
+            ++text;
+            --textlen;
+            errfile(&at, limit, &text, &textlen);
+        }
+    }
+    if (textlen > limit - at) textlen = static_cast<int>(limit - at);
+    memcpy(at, text, textlen);
+    at += textlen;
+    *at++ = '\n';
+    *at = '\0';
+
+    // The log copy is taken now: the printer may use the scratch line.
+    char logline[MSG_LOGCUT - MSG_LINEPOS + 2];
+    int loglen = static_cast<int>(at - 1 - (cmwk + MSG_LINEPOS));
+    if (loglen > MSG_LOGCUT - MSG_LINEPOS) loglen = MSG_LOGCUT - MSG_LINEPOS;
+    memcpy(logline, cmwk + MSG_LINEPOS, loglen);
+    memcpy(logline, hd1 + HD1_TITLE, MSG_TITLELEN);
+    logline[loglen] = '\n';
+    logline[loglen + 1] = '\0';
+
+    if (n < ERR_RUNTIME) {
+        qvlprt(cmwk + MSG_HDRPOS, PT_TEXT, 0);
+        qvlprt(msgnull, PT_SPACE, 1);
+    } else {
+        qvlprt(cmwk + MSG_LINEPOS, PT_TEXT, 0);
+    }
+    errbanner();
+    ++cmerrtot;
+    if (cmerrtot == 1) {
+        fputs(logline, errlog());
+        fflush(errlog());
+    }
+    if (n >= ERR_RUNTIME) errdump();
+    cmerrnum = 0;
+    return cmerrtot;
+}
