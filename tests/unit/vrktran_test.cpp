@@ -1,0 +1,112 @@
+// Translation tables and character-list substitution.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vrktran.h"
+
+namespace {
+
+// Runs iconv over all 256 byte values (ISO-8859-1 to IBM1047) in a temporary
+// directory; returns false when the tool is not available.
+bool iconvTable(unsigned char out[256]) {
+    std::string dir = testing::TempDir() + "vrktranXXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) return false;
+    std::string in = dir + "/all.bin";
+    std::string res = dir + "/ebc.bin";
+    FILE *f = fopen(in.c_str(), "wb");
+    if (f == nullptr) return false;
+    for (int b = 0; b < 256; ++b) fputc(b, f);
+    fclose(f);
+    std::string cmd = "iconv -f ISO-8859-1 -t IBM1047 < '" + in + "' > '" + res + "' 2>/dev/null";
+    if (system(cmd.c_str()) != 0) return false;
+    f = fopen(res.c_str(), "rb");
+    if (f == nullptr) return false;
+    size_t got = fread(out, 1, 256, f);
+    fclose(f);
+    return got == 256;
+}
+
+}  // namespace
+
+// For the control characters and the printable ASCII range the table is the
+// IBM-1047 assignment (apart from 0x1C and 0x1E, and above 0x7F, where the
+// system's own permutation applies).
+TEST(Ttab, AsciiToEbcdicMatchesIconvWherePublishedCodePageApplies) {
+    unsigned char expect[256];
+    if (!iconvTable(expect)) GTEST_SKIP() << "iconv with IBM1047 not available";
+    for (int b = 0; b <= 0x7F; ++b) {
+        if (b == 0x1C || b == 0x1E) continue;
+        EXPECT_EQ(ttab_ae[b], expect[b]) << "byte " << b;
+    }
+}
+
+TEST(Ttab, AsciiToEbcdicFollowsItsOwnTableOutsideThePublishedRange) {
+    struct Case {
+        int ascii;
+        int ebcdic;
+    };
+    const Case cases[] = {{0x1C, 0x22}, {0x1E, 0x35}, {0x5B, 0xAD}, {0x5D, 0xBD}, {0x5E, 0x5F},
+                          {0x21, 0x5A}, {0x7C, 0x4F}, {0x80, 0x9F}, {0x85, 0xEB}, {0xA0, 0xEA},
+                          {0xC0, 0xAB}, {0xE0, 0x30}, {0xF8, 0x80}, {0xFF, 0xFF}};
+    for (const Case &c : cases) EXPECT_EQ(ttab_ae[c.ascii], c.ebcdic) << "byte " << c.ascii;
+}
+
+TEST(Ttab, EbcdicToAsciiIsTheExactInverse) {
+    bool seen[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_FALSE(seen[ttab_ae[b]]) << "ttab_ae maps two bytes to " << int(ttab_ae[b]);
+        seen[ttab_ae[b]] = true;
+        EXPECT_EQ(ttab_ea[ttab_ae[b]], b) << "byte " << b;
+        EXPECT_EQ(ttab_ae[ttab_ea[b]], b) << "byte " << b;
+    }
+}
+
+TEST(Ttab, CaseTablesChangeOnlyAsciiLetters) {
+    for (int b = 0; b < 256; ++b) {
+        int upper = (b >= 'a' && b <= 'z') ? b - 32 : b;
+        int lower = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+        EXPECT_EQ(ttab_uc[b], upper) << "byte " << b;
+        EXPECT_EQ(ttab_lc[b], lower) << "byte " << b;
+    }
+}
+
+TEST(Ttab, PrintFilterKeepsPrintablesAndZeroTrailer) {
+    for (int b = 0; b < 256; ++b) {
+        bool printable = (b >= 0x20 && b <= 0x7E) || b == 0x80;
+        EXPECT_EQ(ttab_tc[b], printable ? b : '.') << "byte " << b;
+    }
+    EXPECT_EQ(ttab_tc[0x09], '.');
+    EXPECT_EQ(ttab_tc[0x7E], '~');
+    for (int i = 256; i < 264; ++i) EXPECT_EQ(ttab_tc[i], 0) << "trailer byte " << i;
+}
+
+TEST(Vrktran, SubstitutesByPosition) {
+    struct Case {
+        char text[8];  // zero padded, so every case is compared over all 8 bytes
+        int len;
+        const char *from;
+        const char *to;
+        char expect[8];
+        int count;
+    };
+    const Case cases[] = {
+        {"a\\b\\c", 0, "\\", "/", "a/b/c", 2},
+        {"a", 0, "ab", "bc", "c", 2},          // pairs apply in turn
+        {"abab", 2, "a", "x", "xbab", 1},      // only the first len characters
+        {"ab\0ab", 5, "a", "x", "xb\0ab", 1},  // a NUL inside len stops the work
+        {"hello", -1, "lo", "LO", "heLLO", 3},
+        {"xyz", 0, "", "", "xyz", 0},
+        {"a b", 0, " ", "*", "a*b", 1},
+        {"ab", 0, "ab", "b", "bb", 1},  // a shorter "to" list is not read past its end
+    };
+    for (const Case &c : cases) {
+        char buf[8];
+        memcpy(buf, c.text, sizeof buf);
+        EXPECT_EQ(vrktran(buf, c.len, c.from, c.to), c.count) << c.text;
+        EXPECT_EQ(memcmp(buf, c.expect, sizeof buf), 0) << c.text << " -> " << buf;
+    }
+}
