@@ -120,6 +120,14 @@ enum : int {
 };
 extern int cmswpr;  // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
 extern int cmfiles; // 64 = a SUSP was compiled; 128 = the control input is also a data file
+
+// File defaults that OPTION sets and new file records take.
+extern int cmsw3;       // 16 = new files take the default fill (UX byte 88)
+extern char *cmdefdir;  // default directory of file names (OPTION DEFDIR, id "dfd"), or null
+extern int cmdirsort;   // default sort letter of directory files; 0 = unsorted
+extern int cmsubdirs;   // default sub-directory depth of directory files
+extern int cmtabsin;    // default tab width of input files (OPTION TABSIN)
+extern int cmtabsout;   // default tab width of output files (OPTION TABSOUT)
 extern int startsw;  // 1 after a START statement was compiled
 extern char cmasa0;  // pending carriage control for the next group's first line
 

@@ -33,6 +33,12 @@ int cmsw4;
 int cmsw6;
 int cmswpr;
 int cmfiles;
+int cmsw3;
+char *cmdefdir;
+int cmdirsort;
+int cmsubdirs;
+int cmtabsin;
+int cmtabsout;
 int startsw;
 char cmasa0 = ' ';
 
