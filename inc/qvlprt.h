@@ -31,14 +31,49 @@ enum : int {
     PR2_UXLINE = 0x20,  // keep the UX line counters current
 };
 
-extern int prtwmax;     // page width PW (132)
-extern int prtwdat;     // data width DW (100)
-extern int prtlmax;     // page depth PD (86)
-extern int prreclen;    // width of the record-length column (8); 0 = off
-extern int prtlrem;     // lines left on the current page
-extern int pageno;      // number of the current page
+// Bits of cmswpr (printer switches of the common area).
+enum : int {
+    PRS_REPORT = 0x04,  // OPTION REPORT in force
+    PRS_OPEN = 0x08,    // the list file is open
+    PRS_NOSUM = 0x10,   // no summary (NOPSUM, NOPTOT, NOPRINT)
+    PRS_NOCTL = 0x20,   // no listing of control statements (NOPCTL, NOPRINT)
+    PRS_HEADOK = 0x40,  // heading lines are built for the current geometry
+};
+
+enum : int {
+    PRT_SW6DUMPALL = 0x02,  // bit of cmsw6: OPTION DUMPALL for the run
+    PRT_LINELEN = 160,      // heading lines, print line and column headings
+    PRT_PWMIN = 66,         // page widths outside PRT_PWMIN..PRT_PWMAX are limited
+    PRT_PWMAX = 156,        // the widest heading that fits hd1 with its line end
+    PRT_DWMIN = 10,         // data widths outside PRT_DWMIN..PRT_DWMAX are limited
+    PRT_DWMAX = 129,        // the widest record line (with its length column) in preca
+    PRT_DUMPENC = 0x7C3A,   // default dump frame characters "|" and ":"
+};
+
+extern int prtwmax;          // page width PW (132)
+extern int prtwdat;          // data width DW (100)
+extern int prtlmax;          // page depth PD (86)
+extern int prreclen;         // width of the record-length column (8); 0 = off
+extern int prtlrem;          // lines left on the current page
+extern int pageno;           // number of the current page
 extern const char *prtfnam;  // list file name, null until chosen
-extern int cmdumpenc;   // dump frame characters: high byte ordinary, low byte "=same=" lines
-extern int cmswpr2;     // PR2_... bits
+extern int cmdumpenc;        // dump frame characters: high byte ordinary, low byte "=same=" lines
+extern int cmswpr2;          // PR2_... bits
+extern int prtfno;           // descriptor of the open list file, -1 while closed
+extern int lastptyp;         // print type of the last request that went to the list file
+extern FILE *conin;          // the controlling terminal, opened for the first reply
+
+// Print tables (256 entries, indexed by the byte value).
+extern unsigned char ttab_tb[256];  // printable: itself; other: blank
+extern unsigned char ttab_mz[256];  // printable: itself; other: high hexadecimal digit
+extern unsigned char ttab_mn[256];  // printable: blank; other: low hexadecimal digit
+extern unsigned char ttab_hz[256];  // high hexadecimal digit
+extern unsigned char ttab_hn[256];  // low hexadecimal digit
 
 void qvlprt(char *text, int type, int n);
+void putphys(char *text, int len, int lines);
+void putl(int type, int prefix, int width, int extra);
+void dotsrtn(int type);
+void headrtn();
+void setsel();
+unsigned char *tran256(unsigned char *area, int len, const unsigned char *table);
