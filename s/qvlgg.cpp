@@ -230,9 +230,11 @@ static void ggsetup(const char *argv0) {
     cmfcb = cmw + CM_FCB_OFF;
     memset(ux, 0, UX_CLEAR);
 
-    memcpy(hd1, hd1_title, sizeof hd1_title - 1);
-    memcpy(strstr(hd1, "ppp"), platform_id, 3);
-    memcpy(strstr(hd1, "n.nn"), version_stamp, 4);
+    char title[sizeof hd1_title];  // the title with the platform and release filled in
+    memcpy(title, hd1_title, sizeof title);
+    memcpy(strstr(title, "ppp"), platform_id, 3);
+    memcpy(strstr(title, "n.nn"), version_stamp, 4);
+    memcpy(hd1, title, sizeof title - 1);
     hd1l = HD1_LEN;
     hd1o = 1;
     memset(hd2, '-', HD2_DASHES);
@@ -790,6 +792,7 @@ void qvlctlin(char *line) {
         if (rest[0] == '/' && rest[1] == '*') break;
         if (cmctltot == 0) {
             memmove(text, rest, strlen(rest) + 1);
+            cmlrecl = static_cast<int>(strlen(text));
             buf = text;
         } else {
             memset(text, ' ', rest - text);
