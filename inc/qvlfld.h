@@ -149,6 +149,7 @@ struct EQRET {
 };
 
 enum : int {
+    VN_NUMLIT = -7,      // qvlvn: a number too large for a value (a numeric literal)
     EQR_MAXDEPTH = 256,  // substitutions nested deeper are error 114
     FLD_NOLIMIT = 0,     // fdtypmax entry of a type without a length limit
 };
