@@ -330,7 +330,6 @@ static bool tkquoted(char *p, int q, int sep, TKSCAN *scan) {
     scan->text = p;
     scan->textend = wr;
     scan->delim = rd;
-    *wr = '\0';
     return true;
 }
 
@@ -528,7 +527,10 @@ char *qvltokn(char *text, int separator) {
         lastdelim = dc;
         if (sep != 0 && dc == sep && good) tkc->flags |= TKF_SEP;
         if ((tkc->flags & TKF_WORD) && good && (dc == '\'' || dc == '"')) pendq = dc;
+        // A compacted string ends before its closing quote: both places
+        // receive a terminator.
         if (dc != '\0') *scan.delim = '\0';
+        *scan.textend = '\0';
         if (good && !last && (tkc->flags & TKF_DATA)) envvchk();
         if (last) break;
         if (tkc->flags & TKF_SEP) {
