@@ -1,0 +1,218 @@
+// Test harness of the statement analyser: sets up the common work area and
+// the analysis state, and compiles statements one at a time the way the
+// control-input loop does (tokenise, analyse, error 45 for a token left).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlfa.h"
+#include "qvlfld.h"
+#include "qvlprt.h"
+#include "qvltk.h"
+#include "vrkgcore.h"
+
+namespace ctla {
+
+enum : int {
+    ERR_LEFTOVER = 45,  // a token left unused after a statement
+    NEED_VALNNN = 1,    // the value parser reads constants
+    NEED_CHKARG = 2,    // the operand checker compiles operands
+    NEED_QVLFA = 4,     // the file-parameter compiler takes only the file's tokens
+};
+
+struct Result {
+    CN *node;   // the statement's node (cnlast)
+    int selid;  // what qvlctla returned
+    int err;    // the statement's error number, 0 for none
+};
+
+// Tokenises text (one statement, no separator) into the token list.
+inline void tokenise(const char *text) {
+    std::memset(cmwk, ' ', CM_WK_LEN);
+    std::memset(cmirec + IREC_TEXT, ' ', int(CM_IREC_LEN) - int(IREC_TEXT));
+    std::snprintf(cmwk, CM_WK_LEN, "%s\n", text);
+    std::snprintf(cmirec + IREC_TEXT, int(CM_IREC_LEN) - int(IREC_TEXT), "%s\n", text);
+    qvltokn(cmwk, 0);
+}
+
+// Analyses one statement as the control-input loop does.
+inline Result compile(const char *text) {
+    seterr(0);
+    tokenise(text);
+    int selid = qvlctla();
+    if (cmerrnum == 0 && tokfu() != nullptr) seterr(ERR_LEFTOVER);
+    return Result{cnlast, selid, cmerrnum};
+}
+
+// The node chain as the chain printer shows it.
+inline std::string dump() {
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *out = open_memstream(&buf, &len);
+    cnprint(out);
+    std::fclose(out);
+    std::string text(buf, len);
+    std::free(buf);
+    return text;
+}
+
+// Number of nodes in the chain.
+inline int chainlen() {
+    int n = 0;
+    for (CN *w = cn1; w != nullptr; w = w->next) ++n;
+    return n;
+}
+
+struct Ctla {
+    // Starts a fresh analysis: an empty chain, no labels, default switches
+    // and page settings, a statement read from a control file.
+    static void reset() {
+        static char *area = nullptr;
+        if (area == nullptr) area = static_cast<char *>(vrkgcore(CM_WORKLEN, ' ', "cmw"));
+        cmwk = area + CM_WK_OFF;
+        cmirec = area + CM_IREC_OFF;
+        ux = area + CM_UX_OFF;
+        std::memset(ux, 0, CM_UX_LEN);
+        cn1 = cnc = cnlast = cn1act = cnstrt1 = cnin1 = cnw = nullptr;
+        lb1 = lbc = nullptr;
+        cmselid = 1;
+        lasttype = 0;
+        cmsw2 = cmsw4 = cmsw6 = cmswpr = cmfiles = startsw = 0;
+        cmasa0 = ' ';
+        seterr(0);
+        cmerrtot = 0;
+        cmctltot = 1;
+        cmparmeq = 0;
+        prtwmax = 132;
+        prtwdat = 100;
+        prtlmax = 86;
+        prtlrem = 86;
+        prreclen = 8;
+        cmdumpenc = 0x7C3A;
+    }
+};
+
+// Whether the value parser reads a constant (probed once).
+inline bool valnnnworks() {
+    static int known = -1;
+    if (known < 0) {
+        Ctla::reset();
+        cnmake();
+        cnc->type1 = CN1_NOW;
+        tokenise("5");
+        tkc = tokfu();
+        known = valnnn() == 5 && cmerrnum == 0;
+        Ctla::reset();
+    }
+    return known;
+}
+
+// Whether the operand checker stores a quoted literal (probed once).
+inline bool chkargworks() {
+    static int known = -1;
+    if (known < 0) {
+        Ctla::reset();
+        cnmake();
+        cnc->type1 = CN1_NOW;
+        tokenise("'AB'");
+        tkc = tokfu();
+        FLD *f = nullptr;
+        chkarg(&f, GK_QLIT);
+        known = f != nullptr && f->fdpkind == POS_ADDR && f->fddlen == 2;
+        Ctla::reset();
+    }
+    return known;
+}
+
+// Whether the file-parameter compiler leaves tokens that are not its own
+// (probed once).
+inline bool qvlfaworks() {
+    static int known = -1;
+    if (known < 0) {
+        Ctla::reset();
+        cnmake();
+        cnc->type1 = CN1_NOW;
+        cnc->type2 = CN2_WRITE;
+        tokenise("PROBE.QVL 'X'");
+        tkc = tokfu();
+        qvlfa();
+        known = toktotc == 1;
+        Ctla::reset();
+    }
+    return known;
+}
+
+// Names the pieces in needs that are still placeholders; empty when none.
+inline std::string missing(int needs) {
+    std::string names;
+    if ((needs & NEED_VALNNN) && !valnnnworks()) names += "valnnn ";
+    if ((needs & NEED_CHKARG) && !chkargworks()) names += "chkarg ";
+    if ((needs & NEED_QVLFA) && !qvlfaworks()) names += "qvlfa ";
+    return names;
+}
+
+// Expected fields of the node of a statement; kAny leaves a field unchecked.
+constexpr int kAny = -99999;
+
+struct NodeCase {
+    std::vector<const char *> before;  // statements analysed first
+    const char *stmt;                  // the statement checked
+    int cls, code, type3, err, stopaft, times, cnval;
+    int needs;  // NEED_... pieces of other modules the case relies on
+};
+
+inline void expectnode(const NodeCase &c, const Result &r) {
+    const CN *n = r.node;
+    std::string what = std::string("statement: ") + c.stmt + "\n" + dump();
+    ASSERT_NE(n, nullptr) << what;
+    if (c.cls != kAny) {
+        EXPECT_EQ(n->type1, c.cls) << what;
+    }
+    if (c.code != kAny) {
+        EXPECT_EQ(n->type2, c.code) << what;
+    }
+    if (c.type3 != kAny) {
+        EXPECT_EQ(n->type3, c.type3) << what;
+    }
+    if (c.err != kAny) {
+        EXPECT_EQ(r.err, c.err) << what;
+    }
+    if (c.stopaft != kAny) {
+        EXPECT_EQ(n->stopaft, c.stopaft) << what;
+    }
+    if (c.times != kAny) {
+        EXPECT_EQ(n->times, c.times) << what;
+    }
+    if (c.cnval != kAny) {
+        EXPECT_EQ(n->cnval, c.cnval) << what;
+    }
+}
+
+// Runs a table of cases, each in a fresh analysis state; cases that need a
+// module still missing are reported together and the test is skipped.
+inline void runcases(const std::vector<NodeCase> &cases) {
+    std::string skipped;
+    for (const NodeCase &c : cases) {
+        std::string absent = missing(c.needs);
+        if (!absent.empty()) {
+            skipped += std::string("  ") + c.stmt + " (needs " + absent + ")\n";
+            continue;
+        }
+        Ctla::reset();
+        for (const char *s : c.before) compile(s);
+        Result r = compile(c.stmt);
+        expectnode(c, r);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "cases waiting for other modules:\n" << skipped;
+}
+
+}  // namespace ctla
