@@ -104,6 +104,7 @@ extern int cmselid;          // next selection id
 extern int lasttype;         // class of the last statement analysed; 9 stops input
 extern int cmtod;            // packed time of day copied from cmdate + 12
 extern int cmlrecl;          // length of the physical line in cmirec
+extern char *cmfldpos;       // address of the operand last evaluated at run time; null after a failure
 extern int cmfldlen;         // length of the operand last evaluated at run time; -1 after a failure
 
 // Switch words.

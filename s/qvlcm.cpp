@@ -27,6 +27,7 @@ int cmselid = 1;
 int lasttype;
 int cmtod;
 int cmlrecl;
+char *cmfldpos;
 int cmfldlen;
 
 int cmsw2;
