@@ -1,0 +1,2 @@
+* from the included file
+now print

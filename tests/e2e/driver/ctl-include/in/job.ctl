@@ -1,0 +1,4 @@
+* job with an include
+inc Part.ctl ! now print
+quit
+now print
