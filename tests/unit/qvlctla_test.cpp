@@ -469,6 +469,48 @@ TEST_F(CtlaTest, NowStatementsArePrintedAsOneBlock) {
     }
 }
 
+TEST_F(CtlaTest, PiecesAreJoinedBeforeAnalysis) {
+    ctla::Result r = ctla::compile("GOTO A+1");
+    EXPECT_EQ(r.err, 0);
+    ASSERT_NE(lb1, nullptr);
+    EXPECT_STREQ(lb1->name, "A+1");
+    EXPECT_EQ(tokchopd, 0);
+    ctla::compile("LAB-2");
+    ASSERT_NE(lb1->next, nullptr);
+    EXPECT_STREQ(lb1->next->name, "LAB-2");
+}
+
+TEST_F(CtlaTest, LabelFromAPieceCutOffByAnInsertedGroup) {
+    // ABC%1DEF after %1 was replaced by a group: the first piece ends where
+    // the group was inserted; the label is the token as written.
+    cnmake();
+    ctla::tokenise("abc%1def X");
+    TK *abc = tk1;
+    ASSERT_EQ(abc->len, 3);
+    TK *ref = abc->next;
+    ASSERT_EQ(ref->len, 2);
+    abc->flags2 = (abc->flags2 & ~TKF2_CONT) | TKF2_CUTOFF;
+    ref->flags |= TKF_INSERTED;
+    ref->flags2 &= ~TKF2_CONT;
+    tkc = abc;
+    LB *label = labmake("G");
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->name, "ABC%1DEF");
+    EXPECT_EQ(label->node, nullptr);
+    TK *left = tokfu();
+    ASSERT_NE(left, nullptr);  // the token after the label stays
+    EXPECT_STREQ(left->str, "X");
+}
+
+TEST_F(CtlaTest, LabelWithoutName) {
+    cnmake();
+    ctla::tokenise("X");
+    tokdel();
+    EXPECT_EQ(labmake("L"), nullptr);
+    EXPECT_EQ(cmerrnum, 5);
+    EXPECT_EQ(lb1, nullptr);
+}
+
 TEST_F(CtlaTest, LabelDefinedTwice) {
     ctla::compile("L1");
     ctla::compile("PRINT");
