@@ -1,0 +1,12 @@
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
+inc missing.ctl
