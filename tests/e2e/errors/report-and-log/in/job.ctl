@@ -1,0 +1,4 @@
+print 'a' xyz
+go xx
+l1
+print 'b' 'c' "d"
