@@ -5,6 +5,10 @@
 // The target comes first. Results: 0 success, 1 bad data / does not fit /
 // length out of range, 2 bad hexadecimal text (cvhc), 8888 packed target
 // longer than 16 bytes (cvlp, cvbp). No routine allocates, prints or ends the run.
+// No routine writes beyond its target length: cvhc stops at the target's end
+// (result 1 when more pairs follow), and an edit mask longer than a display
+// target is result 1. rmvb's out holds 48 bytes; it returns the full length of
+// the canonical text, above 47 only when digits had to be left out.
 #pragma once
 
 #include <cstdint>

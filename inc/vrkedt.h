@@ -1,7 +1,9 @@
 // Edit masks: numbers formatted through patterns of digit, sign and literal
 // positions. Results: 0 success, 9 overflow, and from vrkedtp 1 (bad digit)
 // and 5 (no sign nibble); on failure the output (mask length) is all "*".
-// The output is not terminated.
+// The output (strlen(mask) bytes) is not terminated. vrkedt reads zero and
+// negative values unsigned through masks of 11 or more characters that do not
+// begin with "S" and end in a digit, so 32-bit sizes print as positive numbers.
 #pragma once
 
 #include <cstdint>
