@@ -10,9 +10,6 @@ int qvlerr();                       // report the pending error; returns cmerrto
 int setret(int rc);                 // raise the return code; returns the code in force
 [[noreturn]] void errlogic(int n);  // end the run on an internal inconsistency
 
-struct FFREC;
-
 // Wrappers of the compilers and executors that record an error and return.
 int sferr(int n);                // record n; returns 1 (run-time file operations)
-FFREC *fnexit(int n);            // record n; returns null (file-name operands)
 [[noreturn]] void cxerr(int n);  // compression fault n: logic error 23700 + n

@@ -9,10 +9,12 @@
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlii.h"
 #include "qvlprt.h"
 #include "qvltk.h"
 #include "vrkedt.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
 
 int cmerrnum;  // the pending error number; 0 = none
@@ -32,6 +34,7 @@ enum : int {
     MSG_LOGCUT = 99,       // the log copy ends before this position
     MSG_TITLELEN = 17,     // title characters put over the start of the log copy
     HD1_TITLE = 2,         // the title starts at this byte of hd1
+    FILEID_SHOWN = 8,      // characters of the file id shown after "F="
     SW2_LABEL = 128,       // cmsw2: the previous statement was a label
     SWPR_NOCTL = 32,       // cmswpr: control statements are not printed
 };
@@ -104,12 +107,6 @@ void errlogic(int n) {
 int sferr(int n) {
     seterr(n);
     return 1;
-}
-
-// fnexit: records error n for a file-name operand; returns null.
-FFREC *fnexit(int n) {
-    seterr(n);
-    return nullptr;
 }
 
 // cxerr: ends the run on fault n of record compression (logic error 23700 + n).
@@ -195,15 +192,32 @@ static const char *msgfind(int n, int *len) {
 // " - " at *at (not beyond limit) and replaces the text by the error text of
 // the last file operation when that concerned the current file.
 static void errfile(char **at, const char *limit, const char **text, int *len) {
-    (void)at;
-    (void)limit;
-    (void)text;
-    (void)len;
+    if (ffc == nullptr) return;
+    int room = static_cast<int>(limit - *at);
+    int idlen = static_cast<int>(strnlen(ffc->fileid, FILEID_SHOWN));
+    int put = snprintf(*at, room + 1, "F=%-*.*s - ", FILEID_SHOWN, idlen, ffc->fileid);
+    *at += put < room ? put : room;
+    if (cmffcb.ffcur == ffc && cmffcb.errmsg != nullptr) {
+        *text = cmffcb.errmsg;
+        *len = static_cast<int>(strcspn(cmffcb.errmsg, "\r\n"));
+    }
 }
 
-// errdump: after a run-time error, dumps the last input block of the current
-// file when it is an input file with a filled buffer.
-static void errdump() {}
+// errdump: after a run-time error, dumps the I/O buffer of the current file
+// over its whole length when it is an input file with a buffer.
+static void errdump() {
+    if (ffc == nullptr || !(ffc->mode & FMODE_IN) || ffc->buf == nullptr || ffc->bufsize <= 0)
+        return;
+    static char dumphead[] = "MOST RECENT INPUT BLOCK (PRINTED FROM I/O BUFFER)....";
+    qvlprt(msgnull, PT_SPACE, 1);
+    qvlprt(dumphead, PT_TEXT, 0);
+    // The dump takes its length from cmfldlen; the statement's own operand
+    // length is given back afterwards.
+    int fldlen = cmfldlen;
+    cmfldlen = ffc->bufsize;
+    qvlprt(ffc->buf, PT_DUMP, 0);
+    cmfldlen = fldlen;
+}
 
 // errbanner: writes the banner on the log once per run.
 static void errbanner() {
