@@ -3,8 +3,8 @@
 # Usage: run_case.sh QVL208 CASE_DIR       (see README.md beside this script)
 set -uo pipefail
 
-prog=$1
-case_dir=$2
+prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+case_dir=$(cd "$2" && pwd)  # absolute: the program runs in another directory
 work=$(mktemp -d "${TMPDIR:-/tmp}/qvle2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
