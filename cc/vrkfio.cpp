@@ -1,0 +1,1089 @@
+// Record file I/O: the one entry point vrkfio through which every file of a
+// run is opened, read, written, updated and closed, in the record formats F,
+// V (with or without blocks), V2, MFV and U (lines).
+//
+// Each file has one buffer. Input: refills move the unread tail to the start
+// of the buffer and read the free part after it, so a record is always
+// contiguous and a sequential read without an area hands the record over in
+// place. Output: records are collected in the buffer, which goes out whole
+// when the next record does not fit and at close.
+#include "vrkfio.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qvlcm.h"
+#include "qvlerr.h"
+#include "vrkcv.h"
+#include "vrkdate.h"
+#include "vrkgcore.h"
+
+FFCB cmffcb;  // the common file control block: the chain of all files of the run
+
+// Result texts of F_OPEN (the caller compares them, never writes them).
+static char txtopenok[] = "Open OK";
+static char txtnofile[] = "NoFile.";
+
+// Written after the first bufsize bytes of every buffer: a buffer that still
+// carries it is reused by the next open (found files share their directory's).
+static const char bufmark[] = "<<<FFREC buf>>>";
+static_assert(sizeof bufmark == FF_BUFXTRA, "the marker fills the room after the buffer");
+
+// Error texts of the file layer.
+static const char E_FUNC[] = "I/O func bad.";
+static const char E_OPEN2[] = "2nd OPEN ignored.";
+static const char E_VKEYLRECL[] = "LRECL (max) reqd for RECFM=V Keyed access.";
+static const char E_BUFSMALL[] = "Bufsize < LRECL+delims.";
+static const char E_OPENTYPE[] = "Bad OPEN type.";
+static const char E_OPENFAIL[] = "OPEN failed.";
+static const char E_WRFINAL[] = "Write final buf failed.";
+static const char E_UNKNOWN[] = "Unknown error.";
+static const char E_KEYNF[] = "Key/Rec not found.";
+static const char E_EOLNO[] = "Inval curr LRECL for EOL=NO input.";
+static const char E_DESCSHORT[] = "RECFM=V/V2/MFV desc word too short (at EOF).";
+static const char E_BADRDW[] = "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word).";
+static const char E_RDWBUF[] = "RECFM=V/V2/MFV len in RDW > bufsize.";
+static const char E_INSUFF[] = "RECFM=V/V2/MFV insuff data for RDW on final rec.";
+static const char E_MFVHDR[] = "RECFM=MFV Header Rec missing.";
+static const char E_BDWOVER[] = "RECFM=V data exceeds BDW value.";
+static const char E_TABS[] = "TAB char expansion exceeds work area.";
+static const char E_WRITE[] = "Write failed.";
+static const char E_DUPMFV[] = "Dup MFV Hdr.";
+static const char E_UPDATE[] = "UPDATE failed.";
+// Texts of this system for faults the table above does not name.
+static const char E_READ[] = "Read failed.";
+static const char E_MFVSTRM[] = "RECFM=MFV not supported on a stream.";
+
+enum : int {
+    LOGIC_FIONOREC = 7801,  // vrkfio called without a current file record
+    FF_NAMEMAX = PATH_MAX,  // longest name to open
+    FF_PERMS = 0666,        // permissions of a created file (before the umask)
+    FF_VLOOK = 8,           // V: bytes wanted for a descriptor and the word after it
+    FF_MFVTYPE = 0x40,      // MFV: record type 4 in the first header byte
+    FF_MFVHDRBITS = 0x30,   // MFV: both bits set in the first byte of the file header
+    FF_MFVLENHI = 0x0f,     // MFV: length bits of the first header byte
+    FF_ALIGN = 4,           // MFV: records padded to a multiple of this
+    FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
+    CH_LF = '\n',
+    CH_CR = '\r',
+    CH_TAB = '\t',
+};
+
+// Fixed bytes of the MFV file header (bytes not listed are zero).
+enum : int {
+    MFH_TYPE = 0,    // 0x30 0x7E: record header, type 3, length 126
+    MFH_TIME1 = 8,   // yymmddhhmmsscc
+    MFH_TIME2 = 22,  // the same again
+    MFH_TIMELEN = 14,
+    MFH_B37 = 37,      // 0x3E
+    MFH_B39 = 39,      // 0x01
+    MFH_B48 = 48,      // 0x01
+    MFH_MAXREC = 56,   // 2 bytes: bufsize - 2
+    MFH_TAIL = 108,    // 0x5E 0x1C 0x02 0x02
+    DT_STAMPOFF = 34,  // date block: "yyyy/mm/dd hh:mm:ss.0"
+};
+
+// Outcomes of one attempt of a record reader.
+enum : int {
+    RD_OK = 0,     // a record was found and consumed
+    RD_RETRY = 1,  // the record is not all in the buffer: refill and try again
+    RD_EOF = 2,    // end of data
+    RD_ERR = 3,    // an error was reported
+    RD_AGAIN = 4,  // the record was skipped: read the next one
+};
+
+// What a record reader found: its start in the buffer, its length on disk
+// and the trailer (line end or padding) consumed after it.
+struct FFGOT {
+    char *rec;
+    int len;
+    int trail;
+};
+
+static void ffclose(FFCB *fcb, FFREC *f);
+
+static inline bool ffstream(const FFREC *f) {
+    return (f->ffstrm & (FSTRM_STD | FSTRM_CARD)) != 0;
+}
+static inline bool ffexhausted(const FFREC *f) {
+    return (f->ffstat & FST_EOF) != 0;
+}
+// A refill can bring more data: the file is not exhausted and the buffer
+// is not all unread data.
+static inline bool ffcanfill(const FFREC *f) {
+    return !ffexhausted(f) && f->bufleft < f->bufsize;
+}
+static inline bool ffoutput(const FFREC *f) {
+    return (f->mode & FMODE_OUT) && !(f->mode & (FMODE_IN | FMODE_UPD));
+}
+
+// ---------------------------------------------------------------- errors --
+
+// vrkferrx: records text (else the FFCB's errmsg, else the current file's
+// errtext, else "Unknown error.") as the current file's errtext and the
+// FFCB's errmsg, and prints "vrkfio: text  (Input) F="name"" on standard
+// output unless the text begins with "K" (key not found). Returns null.
+char *vrkferrx(FFCB *fcb, const char *text) {
+    FFREC *f = fcb->ffcur;
+    const char *t = text;
+    if (!t) t = fcb->errmsg;
+    if (!t && f) t = f->errtext;
+    if (!t) t = E_UNKNOWN;
+    if (f) f->errtext = t;
+    fcb->errmsg = t;
+    if (t[0] == 'K') return nullptr;
+    fputs("vrkfio: ", stdout);
+    fputs(t, stdout);
+    if (f) {
+        fputs((f->mode & FMODE_OUT) ? "  (Outpt) F=\"" : "  (Input) F=\"", stdout);
+        if (f->dsn && f->dsn[0]) {
+            int n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
+            while (n > 1 && f->dsn[n - 1] == ' ') --n;
+            fwrite(f->dsn, 1, n, stdout);
+        } else {
+            fputs(f->path ? f->path : "", stdout);
+            fputs(f->name, stdout);
+            if (f->ext[0]) printf(".%s", f->ext);
+        }
+        fputs("\"", stdout);
+    }
+    fputs("\n", stdout);
+    return nullptr;
+}
+
+// keynotf: a keyed or positioned read found nothing: clears the end-of-file
+// and resynchronise bits and records "Key/Rec not found." (not printed).
+char *keynotf(FFCB *fcb) {
+    FFREC *f = fcb->ffcur;
+    if (f) {
+        f->ffstat &= ~FST_EOF;
+        f->ffopt &= ~FOPT_RESYNC;
+        f->errtext = E_KEYNF;
+    }
+    return vrkferrx(fcb, E_KEYNF);
+}
+
+// ---------------------------------------------------------- file records --
+
+// vrkffmake: makes a new file record after ffcur (or reuses ffcur when its
+// name is empty, keeping its chain links), sets the record defaults and makes
+// it current. With no current record the new one heads the chain.
+FFREC *vrkffmake(FFCB *fcb) {
+    FFREC *cur = fcb->ffcur;
+    FFREC *f;
+    if (cur && cur->name[0] == '\0') {
+        vrkgcorf(&cur->fndname, "ffnm");
+        FFREC *next = cur->next;
+        FFREC *prev = cur->prev;
+        memset(cur, 0, sizeof *cur);
+        cur->next = next;
+        cur->prev = prev;
+        f = cur;
+    } else {
+        f = vrkgnew<FFREC>(sizeof(FFREC), 0, "FFREC");
+        if (cur) {
+            f->prev = cur;
+            f->next = cur->next;
+            if (cur->next) cur->next->prev = f;
+            cur->next = f;
+        } else {
+            f->next = fcb->ff1st;
+            if (fcb->ff1st) fcb->ff1st->prev = f;
+            fcb->ff1st = f;
+        }
+    }
+    memset(f->fileid, ' ', FF_IDLEN - 1);
+    f->fileid[FF_IDLEN - 1] = '\0';
+    f->fill = ' ';
+    f->ffstat |= FST_TRUNC | FST_REPLACE;
+    f->org = ORG_SEQ;
+    fcb->ffcur = f;
+    return f;
+}
+
+// ----------------------------------------------------------------- names --
+
+// Appends src to dest (capacity cap, dest NUL-terminated); 0 when it does not fit.
+static int ffcat(char *dest, int cap, const char *src) {
+    size_t have = strlen(dest);
+    size_t add = strlen(src);
+    if (have + add + 1 > static_cast<size_t>(cap)) return 0;
+    memcpy(dest + have, src, add + 1);
+    return 1;
+}
+
+// Builds into dest "<cwd>/<drive>/<rest>" for a name "X:rest" (one "/" after
+// the colon dropped): drive letters name directories under the current one.
+static int ffdrive(char *dest, int cap, const char *name) {
+    if (!getcwd(dest, cap)) return 0;
+    char drive[2] = {name[0], '\0'};
+    const char *rest = name + 2;
+    if (*rest == '/') ++rest;
+    return ffcat(dest, cap, "/") && ffcat(dest, cap, drive) && ffcat(dest, cap, "/") &&
+           ffcat(dest, cap, rest);
+}
+
+// Replaces a drive-letter path ("X:dir/") by the directory it stands for
+// under the current directory. Returns 0 when the result does not fit.
+static int ffdrivepath(FFREC *f) {
+    if (!f->path || f->path[0] == '\0' || f->path[1] != ':') return 1;
+    char text[FF_NAMEMAX];
+    if (!ffdrive(text, sizeof text, f->path)) return 0;
+    vrkgcorf(&f->path, "pth2");
+    int len = static_cast<int>(strlen(text));
+    f->path = static_cast<char *>(vrkgcore(len + 1, 0, "pth"));
+    memcpy(f->path, text, len + 1);
+    return 1;
+}
+
+// ffname: the name to open, into dest. Returns 0 when it does not fit.
+static int ffname(FFREC *f, char *dest, int cap) {
+    dest[0] = '\0';
+    if (!ffdrivepath(f)) return 0;
+    const char *path = f->path ? f->path : "";
+    int n;
+    if ((f->ffstat & FST_DSN) && f->dsn) {
+        char dsn[FF_DSNLEN + 1];
+        n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
+        memcpy(dsn, f->dsn, n);
+        dsn[n] = '\0';
+        if (n >= 2 && dsn[1] == ':') {
+            if (!ffdrive(dest, cap, dsn)) return 0;
+        } else if (!ffcat(dest, cap, dsn)) {
+            return 0;
+        }
+    } else if (f->ffdir & FDIR_FOUND) {
+        n = snprintf(dest, cap, "%s%s", path, f->fndname ? f->fndname : "");
+        if (n >= cap) return 0;
+    } else {
+        n = snprintf(dest, cap, "%s%s.%s", path, f->name, f->ext);
+        if (n >= cap) return 0;
+        if (f->ext[0] == '\0') dest[n - 1] = '\0';
+    }
+    n = static_cast<int>(strlen(dest));
+    while (n > 1 && dest[n - 1] == ' ') dest[--n] = '\0';
+    return 1;
+}
+
+// ------------------------------------------------------------ open/close --
+
+// Room that a record needs beyond lrecl in the buffer: the line end of U,
+// the block descriptor of V.
+static int ffdelims(const FFREC *f) {
+    if (f->recfm == RECFM_U) return f->eollen;
+    if (f->recfm == RECFM_V && !(f->ffstrm & FSTRM_NOBDW)) return FF_BDWLEN;
+    return 0;
+}
+
+// Settles lrecl, bufsize and the descriptor length of the file before its
+// buffer is made. Returns the error text, or null.
+static const char *ffgeom(FFREC *f) {
+    // Without EOL= output ends lines with LF, and input takes any of LF, CR, CR LF.
+    if (f->recfm == RECFM_U && !f->eol) f->eollen = ffoutput(f) ? 1 : FF_ANYEOL;
+    if (f->recfm == RECFM_V)
+        f->rdwlen = FF_RDWV;
+    else if (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV)
+        f->rdwlen = FF_RDW2;
+    else
+        f->rdwlen = 0;
+    int delim = ffdelims(f);
+    if (f->lrecl == 0) {
+        if (f->recfm == RECFM_V && (f->ffopt & (FOPT_RBA | FOPT_REC | FOPT_KEY)))
+            return E_VKEYLRECL;
+        f->lrecl = (f->bufsize ? f->bufsize : FF_DEFBUF) - delim;
+    }
+    if (f->bufsize == 0) {
+        f->bufsize = f->lrecl + delim;
+        if (f->recfm == RECFM_F && f->bufsize < FF_FMINBUF) f->bufsize = FF_FMINBUF;
+    }
+    if (f->lrecl <= 0 || f->bufsize < f->lrecl + delim) return E_BUFSMALL;
+    // The file header of MFV output goes into the buffer whole.
+    if (f->recfm == RECFM_MFV && ffoutput(f) && f->bufsize < MFV_HDRLEN) return E_BUFSMALL;
+    return nullptr;
+}
+
+// Makes the file's buffer, or keeps the one that carries the marker.
+static void ffbuffer(FFREC *f) {
+    if (f->buf && memcmp(f->buf + f->bufsize, bufmark, sizeof bufmark) == 0) return;
+    int len = f->bufsize + FF_BUFXTRA;
+    if (len < FF_BUFMIN) len = FF_BUFMIN;
+    f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
+    memcpy(f->buf + f->bufsize, bufmark, sizeof bufmark);
+}
+
+// Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
+static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
+    int flags;
+    if (f->mode & FMODE_UPD)
+        flags = O_RDWR;
+    else if (f->mode & FMODE_IN)
+        flags = O_RDONLY;
+    else if (f->mode & FMODE_OUT)
+        flags = O_WRONLY | O_CREAT | ((f->ffstat & FST_REPLACE) && !append ? O_TRUNC : O_APPEND);
+    else
+        return vrkferrx(fcb, E_OPENTYPE);
+    char name[FF_NAMEMAX];
+    int fd = -1;
+    if (ffname(f, name, sizeof name)) {
+        do fd = open(name, flags, FF_PERMS);
+        while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0) {
+        if (f->mode & (FMODE_OUT | FMODE_UPD)) {
+            f->ffstat |= FST_OPENFAIL;
+            return vrkferrx(fcb, E_OPENFAIL);
+        }
+        f->ffstat |= FST_EOF | FST_NOTFND;
+        return txtnofile;
+    }
+    f->fd = fd;
+    if (flags & O_APPEND) {
+        // Records go after what the file holds; addresses count from its end.
+        off_t end = lseek(fd, 0, SEEK_END);
+        if (end > 0) f->bufpos = end;
+    }
+    if ((f->mode & (FMODE_IN | FMODE_UPD)) && !(f->ffdir & FDIR_FOUND)) {
+        struct stat st;
+        f->fsize = fstat(fd, &st) == 0 ? st.st_size : 0;
+        if (f->fsize == 0) f->ffstat |= FST_NOTFND;
+    }
+    return txtopenok;
+}
+
+// Opens the current file (F_OPEN). append: an implicit reopen on a write,
+// which must not replace what the file already received.
+static char *ffopen(FFCB *fcb, FFREC *f, int append) {
+    if (f->ffstat & FST_OPEN) {
+        if (!(f->ffstat & (FST_REOPEN | FST_NOTFND))) return vrkferrx(fcb, E_OPEN2);
+        // Reopening an open file: its buffered output goes out first.
+        ffclose(fcb, f);
+        if (fcb->errmsg) return nullptr;
+    }
+    f->ffstat &= ~FST_OPENCLR;
+    const char *err = ffgeom(f);
+    if (err) return vrkferrx(fcb, err);
+    if (f->recfm == RECFM_MFV && ffstream(f)) return vrkferrx(fcb, E_MFVSTRM);
+    ffbuffer(f);
+    f->bufleft = f->bufused = f->reccnt = 0;
+    f->bufpos = 0;
+    f->blklen = f->blkused = f->eolseen = 0;
+    f->fftab = 0;
+    if (ffstream(f)) {
+        if (!f->strm) {
+            if (f->mode & (FMODE_OUT | FMODE_UPD)) {
+                f->ffstat |= FST_OPENFAIL;
+                return vrkferrx(fcb, E_OPENFAIL);
+            }
+            f->ffstat |= FST_EOF | FST_NOTFND;
+            return txtnofile;
+        }
+    } else if (f->org != ORG_DIR) {
+        char *r = ffopenfd(fcb, f, append);
+        if (r != txtopenok) return r;
+    }
+    f->ffstat |= FST_OPEN | FST_OPENED;
+    return txtopenok;
+}
+
+// writeok: writes the bufused bytes of the output buffer to the file (or
+// its stream). A full write advances bufpos; a failed or short one sets
+// errcode 16. Either way the buffer is empty afterwards. Returns 1 or 0.
+int writeok(FFREC *f) {
+    int want = f->bufused;
+    int done = 0;
+    if (ffstream(f)) {
+        FILE *s = static_cast<FILE *>(f->strm);
+        done = s ? static_cast<int>(fwrite(f->buf, 1, want, s)) : 0;
+    } else {
+        while (done < want) {
+            ssize_t n = write(f->fd, f->buf + done, want - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<int>(n);
+        }
+    }
+    f->bufused = 0;
+    if (done != want) {
+        f->errcode = FF_ERRWRITE;
+        return 0;
+    }
+    f->bufpos += done;
+    return 1;
+}
+
+// Closes the current file (F_CLOSE) when it is open: the last output buffer
+// is written first (a failure stops the close), the descriptor is closed and
+// the buffer released (found files use their directory's buffer).
+static void ffclose(FFCB *fcb, FFREC *f) {
+    if (!(f->ffstat & FST_OPEN)) return;
+    int isstream = ffstream(f);
+    if (!isstream && f->fd <= 0 && f->org != ORG_DIR) return;
+    if (ffoutput(f) && f->bufused > 0 && f->errcode != FF_ERRWRITE) {
+        if (!writeok(f)) {
+            vrkferrx(fcb, E_WRFINAL);
+            return;
+        }
+    }
+    if (isstream) {
+        if (ffoutput(f) && f->strm) fflush(static_cast<FILE *>(f->strm));
+    } else if (f->fd > 0) {
+        close(f->fd);
+        f->fd = FF_FDCLOSED;
+    }
+    f->ffstat &= ~FST_OPEN;
+    f->ffstat |= FST_CLOSED;
+    if (!(f->ffdir & FDIR_FOUND)) vrkgcorf(&f->buf, "ffbf");
+}
+
+// ---------------------------------------------------------------- refill --
+
+// Reads one line of a terminal into dest (at most room bytes); the count.
+static int ffgetline(FILE *s, char *dest, int room) {
+    int n = 0;
+    while (n < room) {
+        int c = getc(s);
+        if (c == EOF) break;
+        dest[n++] = static_cast<char>(c);
+        if (c == CH_LF) break;
+    }
+    return n;
+}
+
+// topupbuf: refills the current file's buffer: the unread tail moves to its
+// start and the free part after it is read. When the buffer ends up empty
+// the file is closed (unless kept open for keyed reads), rba is set to the
+// end and the result is null; otherwise the buffer. A read error is
+// reported and ends the file.
+char *topupbuf(FFCB *fcb) {
+    FFREC *f = fcb->ffcur;
+    if (f->bufused > 0 && f->bufleft > 0) memmove(f->buf, f->buf + f->bufused, f->bufleft);
+    f->bufused = 0;
+    char *dest = f->buf + f->bufleft;
+    int room = f->bufsize - f->bufleft;
+    int lines = (f->ffstrm & FSTRM_LINE) != 0;
+    long got = 0;
+    if (room > 0 && !ffexhausted(f)) {
+        if (ffstream(f)) {
+            FILE *s = static_cast<FILE *>(f->strm);
+            if (lines) {
+                got = ffgetline(s, dest, room);
+                // In-stream data ends at a line "/*".
+                if (got >= 2 && f->name[0] == 'C' && dest[0] == '/' && dest[1] == '*' &&
+                    (got == 2 || dest[2] == ' ' || dest[2] == CH_LF))
+                    got = 0;
+            } else {
+                got = static_cast<long>(fread(dest, 1, room, s));
+            }
+            if (got == 0 && ferror(s)) vrkferrx(fcb, E_READ);
+        } else {
+            ssize_t n;
+            do n = read(f->fd, dest, room);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) vrkferrx(fcb, E_READ);
+            got = n > 0 ? n : 0;
+        }
+    }
+    if (got > 0) {
+        f->bufpos += got;
+        f->bufleft += static_cast<int>(got);
+    } else if (room > 0) {
+        f->ffstat |= FST_EOF;
+    }
+    if (!lines) memset(f->buf + f->bufleft, 0, f->bufsize - f->bufleft);
+    if (f->bufleft <= 1 && static_cast<unsigned char>(f->buf[0]) == FF_EOF1A) f->bufleft = 0;
+    if (f->bufleft > 0) return f->buf;
+    if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
+    f->rba = f->bufpos;
+    return nullptr;
+}
+
+// ------------------------------------------------------- record helpers --
+
+// getrba: the file offset of the record just read (with NORDW, of its
+// descriptor).
+int64_t getrba(const FFREC *f) {
+    int64_t rba = f->bufpos - f->bufleft - f->reclen - f->eolseen;
+    if (f->ffrdw & FRDW_STRIP) rba -= f->rdwlen;
+    return rba;
+}
+
+// A 2-byte big-endian length.
+static int ffget2(const char *p) {
+    int32_t v = 0;
+    cvil(&v, p, 2);
+    return v;
+}
+
+// A record descriptor word: its length, when bytes 2-3 are zero, it covers
+// the key and it is within lrecl; else 0.
+static int ffrdwrec(const FFREC *f, const char *p) {
+    if (p[2] != 0 || p[3] != 0) return 0;
+    int n = ffget2(p);
+    if (n < f->keypos + f->keylen || n > f->lrecl) return 0;
+    return n;
+}
+
+// valrdw: checks the descriptor word at p. A record descriptor (length up to
+// lrecl) gives its length; a longer word is taken for a block descriptor
+// only while no block is open, descriptors are on, it fits the buffer and
+// the word after it is a record descriptor of at least 4. Else 0.
+int valrdw(const FFREC *f, const char *p) {
+    if (p[2] != 0 || p[3] != 0) return 0;
+    int n = ffget2(p);
+    if (n < f->keypos + f->keylen) return 0;
+    if (n <= f->lrecl) return n;
+    if ((f->ffstrm & FSTRM_NOBDW) || n > f->bufsize || f->blklen != 0) return 0;
+    return ffrdwrec(f, p + FF_BDWLEN) >= FF_RDWV ? n : 0;
+}
+
+// valmfv: the whole length of an MFV record (2 header bytes included).
+int valmfv(const char *p) {
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
+    return ((u[0] & FF_MFVLENHI) * 256 + u[1]) + FF_RDW2;
+}
+
+// tabxpand: copies src to dest replacing each tab character by blanks up to
+// the next multiple of width (at least one). Returns the output length, or 0
+// when dest is too small for all of it.
+int tabxpand(char *dest, int destlen, const char *src, int srclen, int tabch, int width) {
+    int in = 0;
+    int out = 0;
+    if (width <= 0) return 0;
+    while (in < srclen && out < destlen) {
+        unsigned char c = static_cast<unsigned char>(src[in++]);
+        if (c == static_cast<unsigned char>(tabch)) {
+            int stop = (out / width + 1) * width;
+            if (stop > destlen) return 0;
+            memset(dest + out, ' ', stop - out);
+            out = stop;
+        } else {
+            dest[out++] = static_cast<char>(c);
+        }
+    }
+    return in == srclen ? out : 0;
+}
+
+// Consumes n bytes of the unread buffer.
+static inline void ffeat(FFREC *f, int n) {
+    f->bufused += n;
+    f->bufleft -= n;
+}
+
+// ----------------------------------------------------------- read U ------
+
+// Scans for a line ended by LF, CR or CR LF. Sets *len (scanned length) and
+// *le (line end length, 0 none). Returns RD_OK or RD_RETRY.
+static int rdanyeol(FFREC *f, const char *p, int limit, int *len, int *le) {
+    int n = f->bufleft;
+    for (int i = 0; i < limit; ++i) {
+        char c = p[i];
+        if (c == CH_TAB) f->fftab |= FTAB_SEEN;
+        if (c == CH_LF) {
+            *len = i;
+            *le = 1;
+            return RD_OK;
+        }
+        if (c != CH_CR) continue;
+        *len = i;
+        if (i > f->lrecl) {
+            *le = 0;
+            return RD_OK;
+        }
+        if (i + 1 < n) {
+            *le = p[i + 1] == CH_LF ? 2 : 1;
+            return RD_OK;
+        }
+        if (ffcanfill(f)) return RD_RETRY;
+        *le = 1;
+        return RD_OK;
+    }
+    *len = limit;
+    *le = 0;
+    return RD_OK;
+}
+
+// Scans for the given line-end string. As rdanyeol.
+static int rdgiveneol(FFREC *f, const char *p, int limit, int *len, int *le) {
+    int n = f->bufleft;
+    int el = f->eollen;
+    char first = f->eol[0];
+    for (int i = 0; i < limit; ++i) {
+        char c = p[i];
+        if (c == CH_TAB) f->fftab |= FTAB_SEEN;
+        if (c != first) continue;
+        if (n - i >= el) {
+            if (memcmp(p + i, f->eol, el) == 0) {
+                *len = i;
+                *le = el;
+                return RD_OK;
+            }
+        } else if (ffcanfill(f)) {
+            return RD_RETRY;
+        }
+    }
+    *len = limit;
+    *le = 0;
+    return RD_OK;
+}
+
+// Reads one U record (a line, or an EOL=NO record of curlrecl bytes).
+static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
+    char *p = f->buf + f->bufused;
+    int len = 0;
+    int le = 0;
+    f->ffstat &= ~FST_TRUNC;
+    if (f->eol && f->eollen == 0) {
+        // EOL=NO: the caller says how long the record is.
+        if (f->curlrecl < 1) {
+            vrkferrx(fcb, E_EOLNO);
+            return RD_ERR;
+        }
+        len = f->curlrecl < f->bufsize ? f->curlrecl : f->bufsize;
+        if (len > f->bufleft) {
+            if (!ffexhausted(f)) return RD_RETRY;
+            f->ffstat &= ~FST_EOF;
+            len = f->bufleft;
+        }
+    } else {
+        int want = f->lrecl + f->eollen;
+        int limit = want < f->bufleft ? want : f->bufleft;
+        int rc = f->eol ? rdgiveneol(f, p, limit, &len, &le) : rdanyeol(f, p, limit, &len, &le);
+        if (rc != RD_OK) return rc;
+        if (le == 0 && limit < want) {
+            if (!ffexhausted(f)) return RD_RETRY;
+            f->ffstat &= ~FST_EOF;
+            len = limit;
+        }
+        // A line longer than lrecl is cut; its rest is the next record.
+        if (len > f->lrecl) {
+            len = f->lrecl;
+            le = 0;
+            f->ffstat |= FST_TRUNC;
+        }
+    }
+    ffeat(f, len + le);
+    if (f->ffopt & FOPT_RESYNC) {
+        // Positioned into a line: the rest of it is skipped.
+        f->ffopt &= ~FOPT_RESYNC;
+        return RD_AGAIN;
+    }
+    if ((f->ffstrm & FSTRM_CARD) && len >= 2 && p[0] == '/' && p[1] == '*' &&
+        (len == 2 || p[2] == ' ')) {
+        // In-stream data ends here; the line stays for whoever reads next.
+        ffeat(f, -(len + le));
+        f->rba = f->bufpos - f->bufleft;
+        return RD_EOF;
+    }
+    if (len > f->maxrec) f->maxrec = len;
+    got->rec = p;
+    got->len = len;
+    got->trail = le;
+    return RD_OK;
+}
+
+// ----------------------------------------------------------- read F ------
+
+static int rdf(FFREC *f, FFGOT *got) {
+    int len = f->lrecl;
+    if (f->bufleft < len) {
+        if (!ffexhausted(f)) return RD_RETRY;
+        f->ffstat &= ~FST_EOF;
+        len = f->bufleft;
+    }
+    got->rec = f->buf + f->bufused;
+    got->len = len;
+    got->trail = 0;
+    ffeat(f, len);
+    return RD_OK;
+}
+
+// ------------------------------------------------------ read V, V2, MFV --
+
+// Takes a block descriptor at the current position when the word after it
+// is a record descriptor that fits inside it. d: the current word's length.
+static int rdbdw(FFREC *f, int d) {
+    const char *p = f->buf + f->bufused;
+    if (f->blklen != 0 || (f->ffstrm & FSTRM_NOBDW) || f->bufleft < FF_VLOOK) return d;
+    int r = ffrdwrec(f, p + FF_BDWLEN);
+    if (r < FF_RDWV || r + FF_BDWLEN > d) return d;
+    if (d > f->maxblk) f->maxblk = d;
+    f->blklen = d;
+    f->blkused = FF_BDWLEN;
+    ffeat(f, FF_BDWLEN);
+    return r;
+}
+
+static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
+    if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
+    if (f->bufleft < f->rdwlen) {
+        if (f->ffopt & FOPT_RESYNC) {
+            f->rba = f->fsize;
+            keynotf(fcb);
+        } else {
+            vrkferrx(fcb, E_DESCSHORT);
+        }
+        return RD_ERR;
+    }
+    int d;
+    int pad = 0;
+    if (f->recfm == RECFM_V) {
+        // Resynchronising after a positioned read comes with keyed access.
+        d = valrdw(f, f->buf + f->bufused);
+        if (d < FF_RDWV) {
+            vrkferrx(fcb, E_BADRDW);
+            return RD_ERR;
+        }
+        d = rdbdw(f, d);
+    } else if (f->recfm == RECFM_MFV) {
+        d = valmfv(f->buf + f->bufused);
+        pad = -d & (FF_ALIGN - 1);
+    } else {
+        d = ffget2(f->buf + f->bufused) + FF_RDW2;
+    }
+    // A record and its padding must fit the buffer, or refills never end.
+    if (d + pad > f->bufsize) {
+        vrkferrx(fcb, E_RDWBUF);
+        return RD_ERR;
+    }
+    if (d + pad > f->bufleft) {
+        if (!ffexhausted(f)) return RD_RETRY;
+        if (d > f->bufleft) {
+            vrkferrx(fcb, E_INSUFF);
+            return RD_ERR;
+        }
+        pad = 0;
+    }
+    char *p = f->buf + f->bufused;
+    ffeat(f, d + pad);
+    if (f->recfm == RECFM_MFV && f->reccnt == 0) {
+        // The first record is the file header: kept, not handed over. A
+        // reopened file meets its header again and skips it.
+        int ishdr = (static_cast<unsigned char>(p[0]) & FF_MFVHDRBITS) == FF_MFVHDRBITS;
+        if (!ishdr && !f->strm) {
+            vrkferrx(fcb, E_MFVHDR);
+            return RD_ERR;
+        }
+        if (ishdr) {
+            if (!f->strm) {
+                // At least a whole header, so the header area always shows 128 bytes.
+                int keep = d + pad > MFV_HDRLEN ? d + pad : MFV_HDRLEN;
+                char *hdr = static_cast<char *>(vrkgcore(keep, 0, "mfhdr"));
+                memcpy(hdr, p, d + pad);
+                f->strm = hdr;
+            }
+            return RD_AGAIN;
+        }
+    }
+    if (d > f->maxrec) f->maxrec = d;
+    if (f->recfm == RECFM_V && f->blklen != 0 && !(f->ffstrm & FSTRM_NOBDW)) {
+        f->blkused += d + pad;
+        if (f->blkused == f->blklen) {
+            f->blklen = 0;
+        } else if (f->blkused > f->blklen) {
+            vrkferrx(fcb, E_BDWOVER);
+            return RD_ERR;
+        }
+    }
+    got->rec = p;
+    got->len = d;
+    got->trail = pad;
+    if (f->ffrdw & FRDW_STRIP) {
+        got->rec += f->rdwlen;
+        got->len -= f->rdwlen;
+    }
+    return RD_OK;
+}
+
+// ------------------------------------------------------------ read -------
+
+// One attempt at the next record in the file's format.
+static int rdone(FFCB *fcb, FFREC *f, FFGOT *got) {
+    switch (f->recfm) {
+        case RECFM_U: return rdu(fcb, f, got);
+        case RECFM_F: return rdf(f, got);
+        default: return rdv(fcb, f, got);
+    }
+}
+
+// Finds the next record: refills as needed. Returns RD_OK, RD_EOF or RD_ERR.
+static int rdnext(FFCB *fcb, FFREC *f, FFGOT *got) {
+    for (;;) {
+        if (f->bufleft <= 1) {
+            if (f->bufleft == 0 && ffexhausted(f)) return RD_EOF;
+            if (!topupbuf(fcb)) return fcb->errmsg ? RD_ERR : RD_EOF;
+        }
+        int rc = rdone(fcb, f, got);
+        if (rc == RD_AGAIN) continue;
+        if (rc != RD_RETRY) return rc;
+        if (!topupbuf(fcb)) return fcb->errmsg ? RD_ERR : RD_EOF;
+        if (fcb->errmsg) return RD_ERR;
+    }
+}
+
+// End of file: with FILL and an area, the previous record's length of the
+// area is set to the fill byte.
+static char *rdeof(FFREC *f, char *area, int len) {
+    if ((f->ffopt & FOPT_FILL) && area && f->reclen >= 1 && f->reclen <= len)
+        memset(area, f->fill, f->reclen);
+    return nullptr;
+}
+
+// Hands the record over: into the area when it fits (tabs expanded, FILL
+// applied), else in place in the buffer. Sets reclen, rba and reccnt.
+static char *rdgive(FFCB *fcb, FFREC *f, const FFGOT *got, char *area, int len) {
+    int expand = (f->fftab & FTAB_SEEN) && f->tabs > 0;
+    int prevlen = f->reclen;
+    int newlen = got->len;
+    char *result = got->rec;
+    if (area && len >= got->len) {
+        if (expand && got->len > 0) {
+            newlen = tabxpand(area, len, got->rec, got->len, CH_TAB, f->tabs);
+            if (newlen == 0) return vrkferrx(fcb, E_TABS);
+        } else {
+            memcpy(area, got->rec, got->len);
+        }
+        if ((f->ffopt & FOPT_FILL) && prevlen <= len && prevlen > newlen)
+            memset(area + newlen, f->fill, prevlen - newlen);
+        result = area;
+    } else if (expand && !(f->ffstrm & FSTRM_INTERN)) {
+        return vrkferrx(fcb, E_TABS);
+    }
+    // The address is the record's place on disk, before any tab expansion.
+    f->reclen = got->len;
+    f->eolseen = got->trail;
+    f->rba = getrba(f);
+    f->reclen = newlen;
+    ++f->reccnt;
+    return result;
+}
+
+// Reads the next record (F_READ and, until keyed access is built, the
+// keyed and positioned reads).
+static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
+    if (f->org == ORG_DIR) {
+        // Directory input is not built yet: a directory file reads as empty.
+        f->ffstat |= FST_NOTFND | FST_EOF;
+        return rdeof(f, area, len);
+    }
+    if (!(f->ffstat & FST_OPEN)) {
+        // A file read to its end stays at its end unless it may be taken again.
+        if ((f->ffstat & FST_EOF) && (f->ffstat & (FST_OPENED | FST_NOTFND)) &&
+            !(f->ffstat & (FST_DSN | FST_CLOSEST)))
+            return rdeof(f, area, len);
+        char *r = ffopen(fcb, f, 0);
+        if (!r) return nullptr;
+        if (r == txtnofile) return rdeof(f, area, len);
+    }
+    if (fn != F_READ) {
+        // Keyed and positioned reads are not built yet: nothing is found.
+        return keynotf(fcb);
+    }
+    f->fftab = 0;
+    FFGOT got = {nullptr, 0, 0};
+    int rc = rdnext(fcb, f, &got);
+    if (rc == RD_EOF) return rdeof(f, area, len);
+    if (rc != RD_OK) return nullptr;
+    return rdgive(fcb, f, &got, area, len);
+}
+
+// ----------------------------------------------------------- write -------
+
+// Length of rec without its trailing fill bytes.
+static int ffstrip(const FFREC *f, const char *rec, int len) {
+    while (len > 0 && static_cast<unsigned char>(rec[len - 1]) == f->fill) --len;
+    return len;
+}
+
+// Makes room for need bytes in the output buffer: writes it out when the
+// record does not fit. Returns 0 after a failed write (reported).
+static int ffroom(FFCB *fcb, FFREC *f, int need) {
+    if (f->bufused + need <= f->bufsize) return 1;
+    if (writeok(f)) return 1;
+    vrkferrx(fcb, E_WRITE);
+    return 0;
+}
+
+// Builds the 128-byte MFV file header for the moment when into hdr.
+void mfvmkhdr(char *hdr, int bufsize, time_t when) {
+    char block[DATE_BLOCK_LEN];
+    char *dates = cmdate ? cmdate : block;
+    // The date block is refilled: DATE shows the moment the file was started.
+    vrkdatet(dates, when);
+    const char *s = dates + DT_STAMPOFF;  // yyyy/mm/dd hh:mm:ss
+    const char text[MFH_TIMELEN] = {s[2],  s[3],  s[5],  s[6],  s[8],  s[9], s[11],
+                                    s[12], s[14], s[15], s[17], s[18], s[0], s[1]};
+    static const unsigned char tail[] = {0x5e, 0x1c, 0x02, 0x02};
+    memset(hdr, 0, MFV_HDRLEN);
+    hdr[MFH_TYPE] = 0x30;
+    hdr[MFH_TYPE + 1] = 0x7e;
+    memcpy(hdr + MFH_TIME1, text, MFH_TIMELEN);
+    memcpy(hdr + MFH_TIME2, text, MFH_TIMELEN);
+    hdr[MFH_B37] = 0x3e;
+    hdr[MFH_B39] = 0x01;
+    hdr[MFH_B48] = 0x01;
+    cvli(hdr + MFH_MAXREC, 2, bufsize - 2);
+    memcpy(hdr + MFH_TAIL, tail, sizeof tail);
+}
+
+// Writes a record of len bytes of rec in format F.
+static int wrf(FFCB *fcb, FFREC *f, const char *rec, int len) {
+    if (!ffroom(fcb, f, f->lrecl)) return 0;
+    char *p = f->buf + f->bufused;
+    int n = len < f->lrecl ? len : f->lrecl;
+    memcpy(p, rec, n);
+    memset(p + n, f->fill, f->lrecl - n);
+    f->bufused += f->lrecl;
+    return 1;
+}
+
+// Counts a record cut to fit the file.
+static void ffcut(FFREC *f) {
+    ++f->trunccnt;
+    f->ffrdw |= FRDW_TRUNC;
+}
+
+// Writes a line: the record (cut to lrecl) and the line end.
+static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
+    if (len > f->lrecl) {
+        len = f->lrecl;
+        ffcut(f);
+        if (f->ffstat & FST_TRUNC) len = ffstrip(f, rec, len);
+    }
+    const char *eol = f->eol ? f->eol : "\n";
+    int el = f->eol ? f->eollen : 1;
+    if (!ffroom(fcb, f, len + el)) return 0;
+    char *p = f->buf + f->bufused;
+    memcpy(p, rec, len);
+    memcpy(p + len, eol, el);
+    f->bufused += len + el;
+    f->reclen = len;
+    if (len > f->maxrec) f->maxrec = len;
+    return 1;
+}
+
+// Writes a record with a descriptor: V (in blocks unless NOBDW), V2, MFV.
+static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
+    int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
+    int b = (f->recfm == RECFM_V && !(f->ffstrm & FSTRM_NOBDW)) ? FF_BDWLEN : 0;
+    int maxdata = f->lrecl - h;
+    if (f->recfm == RECFM_MFV && ((h + maxdata + FF_ALIGN - 1) & -FF_ALIGN) > f->bufsize)
+        maxdata = (f->bufsize & -FF_ALIGN) - h;  // header, data and padding fit the buffer
+    if (maxdata < 0) maxdata = 0;
+    if (len > maxdata) {
+        len = maxdata;
+        ffcut(f);
+        if (f->ffstat & FST_TRUNC) len = ffstrip(f, rec, len);
+    }
+    int pad = f->recfm == RECFM_MFV ? (FF_ALIGN - (len + h) % FF_ALIGN) % FF_ALIGN : 0;
+    if (f->bufused == 0) {
+        // The file header starts the file; appending to a file that holds
+        // data adds records only.
+        if (f->recfm == RECFM_MFV && f->bufpos == 0) {
+            if (f->strm) {
+                vrkferrx(fcb, E_DUPMFV);
+                return 0;
+            }
+            char *hdr = static_cast<char *>(vrkgcore(MFV_HDRLEN, 0, "ffc->mfhdr"));
+            mfvmkhdr(hdr, f->bufsize, time(nullptr));
+            f->strm = hdr;
+            memcpy(f->buf, hdr, MFV_HDRLEN);
+            f->bufused = MFV_HDRLEN;
+        } else {
+            f->bufused = b;
+        }
+    }
+    int need = h + len + pad;
+    if (f->bufused + need > f->bufsize) {
+        if (!ffroom(fcb, f, need)) return 0;
+        f->bufused = b;
+    }
+    char *p = f->buf + f->bufused;
+    if (f->recfm == RECFM_V) {
+        cvli(p, 2, len + h);
+        p[2] = p[3] = 0;
+    } else if (f->recfm == RECFM_V2) {
+        cvli(p, 2, len);
+    } else {
+        cvli(p, 2, len);
+        p[0] = static_cast<char>(p[0] | FF_MFVTYPE);
+    }
+    memcpy(p + h, rec, len);
+    memset(p + h + len, 0, pad);
+    f->bufused += need;
+    if (b) {
+        cvli(f->buf, 2, f->bufused);
+        f->buf[2] = f->buf[3] = 0;
+        if (f->bufused > f->maxblk) f->maxblk = f->bufused;
+    }
+    if (h + len > f->maxrec) f->maxrec = h + len;
+    f->reclen = len;
+    return 1;
+}
+
+// Writes the record of reclen bytes from area (F_WRITE).
+static char *ffwrite(FFCB *fcb, FFREC *f, char *area) {
+    if (!(f->mode & FMODE_OUT) || !area) return vrkferrx(fcb, E_FUNC);
+    if (!(f->ffstat & FST_OPEN)) {
+        // Opened on first use; a file written before is added to, not replaced.
+        if (!ffopen(fcb, f, (f->ffstat & FST_OPENED) != 0)) return nullptr;
+        if (!(f->ffstat & FST_OPEN)) return vrkferrx(fcb, E_OPENFAIL);
+    }
+    int len = f->reclen > 0 ? f->reclen : 0;
+    if ((f->ffstat & FST_TRUNC) && f->recfm != RECFM_F) len = ffstrip(f, area, len);
+    f->reclen = len;
+    int ok;
+    switch (f->recfm) {
+        case RECFM_F: ok = wrf(fcb, f, area, len); break;
+        case RECFM_U: ok = wru(fcb, f, area, len); break;
+        default: ok = wrv(fcb, f, area, len); break;
+    }
+    if (!ok) return nullptr;
+    f->rba = f->bufpos + f->bufused;
+    ++f->reccnt;
+    return area;
+}
+
+// Rewrites the record last read in place (F_UPDATE): reclen bytes of area
+// at the record's offset, straight to the file; the line end and any
+// descriptors on disk stay as they are.
+static char *ffupdate(FFCB *fcb, FFREC *f, char *area) {
+    if (f->reclen == 0) return area;
+    // An expanded line no longer has its length on disk.
+    if (!area || !(f->ffstat & FST_OPEN) || ffstream(f) || f->fd <= 0 ||
+        ((f->fftab & FTAB_SEEN) && f->tabs > 0))
+        return vrkferrx(fcb, E_UPDATE);
+    int64_t off = f->bufpos - f->bufleft - f->reclen - f->eolseen;
+    ssize_t n;
+    do n = pwrite(f->fd, area, f->reclen, off);
+    while (n < 0 && errno == EINTR);
+    if (n != f->reclen) return vrkferrx(fcb, E_UPDATE);
+    f->rba = f->bufpos;
+    return area;
+}
+
+// ---------------------------------------------------------- entry -------
+
+// vrkfio: carries out function fn on the current file of fcb (see vrkfio.h).
+char *vrkfio(FFCB *fcb, int fn, char *area, int len) {
+    fcb->errmsg = nullptr;
+    FFREC *f = fcb->ffcur;
+    if (!f) errlogic(LOGIC_FIONOREC);
+    switch (fn) {
+        case F_OPEN: return ffopen(fcb, f, 0);
+        case F_CLOSE: ffclose(fcb, f); return nullptr;
+        case F_READ:
+        case F_READKEQ:
+        case F_READKGE:
+        case F_READKGE2:
+        case F_READRBA: return ffread(fcb, f, fn, area, len);
+        case F_UPDATE: return ffupdate(fcb, f, area);
+        case F_WRITE: return ffwrite(fcb, f, area);
+        default: return vrkferrx(fcb, E_FUNC);
+    }
+}
