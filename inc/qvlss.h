@@ -1,0 +1,79 @@
+// The execution engine: allocation, the selection loop, run-time operands,
+// file operations and the finish phase.
+#pragma once
+
+#include <cstdint>
+
+struct FLD;
+struct FFREC;
+
+// Results of the statement executors (qvlsf, qvlsp).
+enum : int {
+    EX_NEXT = 0,   // done: go on along cnyes
+    EX_ERROR = 1,  // an error was recorded: the run ends (return code 44)
+    EX_JUMP = 4,   // go on at the node in cnfile
+    EX_EOJ = 8,    // end of job
+    EX_SUSP = 16,  // go on along cnstart
+    EX_EOF = -1,   // end of file of the statement's input file
+};
+
+// Bits of cmsw1 (engine state).
+enum : int {
+    SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
+};
+
+// Bits of cmsw2 set by the engine.
+enum : int {
+    SW2_EOJ = 0x40,  // end of job requested (EOJ, STOP)
+};
+
+// The current record (set by setcir).
+extern char *aacmcir;    // address of its first byte
+extern char *aacmcir1m;  // that address minus 1: address - aacmcir1m is a 1-based position
+
+// Results of one operand evaluation.
+extern int cmfldlensv;  // the length before it was cut at the end of the record area
+extern int cmposval;    // 1-based position in the record; -1 direct address; 1 value; 0 failure
+extern FLD *fdb;        // the descriptor being evaluated (first of its chain)
+extern int fdpostot;    // net count of special-area terms in the position
+extern int specpos;     // set while a term's base lies in a special area
+extern int cmerrsc;     // set once a failure of this evaluation has been counted
+
+// Engine state of the selection loop.
+extern int t2;         // type2 of the node being carried out
+extern int ans;        // result of the condition being evaluated
+extern long cf;        // comparison result: <0, 0, >0
+extern char *cmp1;     // tested field: address
+extern int cml1;       //   and length
+extern char *cmp3;     // comparison value or mask: address
+extern int cml3;       //   and length
+extern int cmerrmsk;   // masks cut to 256 bytes
+extern int cmsw1;      // SW1_...
+extern int cmrdwlen;   // descriptor length of the first input's records when kept, else 0
+extern int cmfiletot;  // files that count for the summary
+
+// Record-area length (user exchange offset 32).
+int aarecarea();
+void aasetrecarea(int len);
+
+// Run-time positions and lengths (qvlsc.cpp).
+char *setcir(char *area);
+char *qvlsc(FLD *f);
+int poselem(FLD *f);
+int64_t getpos(FLD *f);
+int64_t getlen(FLD *f);
+int64_t wpos(const void *address);
+int scbad();
+void scsetat();
+
+// Phases and executors.
+int qvlaa();
+int geomset(FFREC *file);
+int qvlss();
+void do_if();
+void do_then();
+int qvlse();
+int enditall(int code);
+int qvlsf();
+int qvlsp();
+int qvlff();
