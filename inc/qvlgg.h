@@ -8,3 +8,5 @@ char *rdct(char *value, const char **slot);  // stores an option value; returns 
 void ggopts(int argc, char **argv);          // takes the option arguments out of argv
 char *ggcmdline(int argc, char **argv, int *version);  // builds the first control line
 int ggstatus(int retcd);                               // the exit status for a return code
+void ggbanner();                                       // builds the banner with its prompt
+void ggprompt(const char *line);  // shows it when statements will be typed, then cuts it

@@ -397,7 +397,7 @@ char *ggcmdline(int argc, char **argv, int *version) {
 
 // Builds the banner: the title from the heading, the start date and time,
 // then the prompt.
-static void ggbanner() {
+void ggbanner() {
     memset(cmbanner, ' ', CM_BANNER_LEN);
     memcpy(cmbanner, hd1 + 2, BANNER_TITLE);
     memcpy(cmbanner + BANNER_TITLE, cmdate + DATE_TEXT, BANNER_DATE);
@@ -413,7 +413,7 @@ static void ggversion() {
 
 // Shows the banner with the prompt when statements will be typed at a
 // terminal, then cuts the banner after its title line.
-static void ggprompt(const char *line) {
+void ggprompt(const char *line) {
     bool typed = (cmsw6 & GG_SW6_TTY) && !cmctlin;
     if (typed && line) {
         size_t len = strlen(line);
