@@ -19,11 +19,13 @@
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlii.h"
 #include "qvlprt.h"
 #include "qvltk.h"
 #include "vrkcv.h"
 #include "vrkdate.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
 
 int qvlaa();
@@ -459,6 +461,11 @@ static void ggphases() {
         ux[UX_BANNER] |= UXB_WRITTEN;
     }
     memset(cmirec, 0, CM_IREC_LEN);
+    if ((cmfiles & GG_FILES_CARD) && ffCARD) {
+        // The lines after the control statements are the card file's records.
+        ffCARD->strm = iic->file;
+        if (iic->file == stdin && (cmsw6 & GG_SW6_TTY)) ffCARD->ffstrm |= FSTRM_LINE;
+    }
     cmset4(ux + UX_PD, prtlmax);
     cmset4(ux + UX_PW, prtwmax);
     cmset4(ux + UX_DW, prtwdat);
