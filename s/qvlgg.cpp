@@ -71,6 +71,12 @@ enum : int {
     CHAR_CTLZ = 26,  // end-of-file marks some editors leave as a line of their own
     CHAR_FS = 28,
     OPT_CTLALT = 0xAE,  // a byte some keyboards send for "<"
+    OPT_LEN = 4,        // length of -ctl, -lst, -log and -cor
+    OPT_SHORTLEN = 1,   // length of < and its alternative byte
+    COR_NUMBER = 6,     // where the release number of -corTR starts
+    RELEASE_LEN = 4,    // the release (2.08) at the start of the version stamp
+    BUILD_AT = 5,       // where the build level starts in the version stamp
+    HD1_TITLE = 2,      // first title byte of hd1, after its two control bytes
 };
 
 // Bits of the switch words that the driver and the input loop test.
@@ -150,10 +156,10 @@ static int ggcorbit(const char *pair) {
 // letter pair is not known (the argument stays a plain one); otherwise sets
 // the bit and the toggle number and sets *again to the text left after them.
 static bool ggcor(char *arg, char **again) {
-    int bit = ggcorbit(arg + 4);
+    int bit = ggcorbit(arg + OPT_LEN);
     if (!bit) return false;
     gcoresw |= bit;
-    char *p = arg + 6;
+    char *p = arg + COR_NUMBER;
     if (bit == GCORE_TOGGLE) {
         int number = 0;
         for (; *p == '=' || (*p >= '0' && *p <= '9'); ++p)
@@ -170,11 +176,11 @@ static bool ggcor(char *arg, char **again) {
 // Returns the global a value option stores into and sets *optlen to the
 // option's length, or null when arg is not a value option.
 static const char **ggslot(const char *arg, int *optlen) {
-    *optlen = 4;
+    *optlen = OPT_LEN;
     if (strncmp(arg, "-ctl", 4) == 0) return &cmctlin;
     if (strncmp(arg, "-lst", 4) == 0) return &prtfnam;
     if (strncmp(arg, "-log", 4) == 0) return &cmlogfn;
-    *optlen = 1;
+    *optlen = OPT_SHORTLEN;
     if (arg[0] == '<' || static_cast<unsigned char>(arg[0]) == OPT_CTLALT) return &cmctlin;
     return nullptr;
 }
@@ -234,8 +240,8 @@ static void ggsetup(const char *argv0) {
 
     char title[sizeof hd1_title];  // the title with the platform and release filled in
     memcpy(title, hd1_title, sizeof title);
-    memcpy(strstr(title, "ppp"), platform_id, 3);
-    memcpy(strstr(title, "n.nn"), version_stamp, 4);
+    memcpy(strstr(title, "ppp"), platform_id, sizeof platform_id - 1);
+    memcpy(strstr(title, "n.nn"), version_stamp, RELEASE_LEN);
     memcpy(hd1, title, sizeof title - 1);
     hd1l = HD1_LEN;
     hd1o = 1;
@@ -371,7 +377,10 @@ char *ggcmdline(int argc, char **argv, int *version) {
         // The control file is included last; "/*" after it ends the input.
         // Statements are cut, if need be, to make room for the INC.
         int namelen = static_cast<int>(strlen(cmctlin));
-        int inclen = 4 + namelen + 3;  // "INC ", the name, separator and "/*"
+        static const char inc_verb[] = "INC ";
+        static const char inc_end[] = "/*";
+        int inclen = static_cast<int>(sizeof inc_verb - 1) + namelen + 1 +
+                     static_cast<int>(sizeof inc_end - 1);
         if (IREC_TEXT + inclen >= ARGS_LIMIT) {
             seterr(ERR_OPTION);  // a control file name longer than a line
         } else {
@@ -382,10 +391,10 @@ char *ggcmdline(int argc, char **argv, int *version) {
             }
             full = false;
             if (at > IREC_TEXT) ggput(&at, &sep, 1, &full);
-            ggput(&at, "INC ", 4, &full);
+            ggput(&at, inc_verb, sizeof inc_verb - 1, &full);
             ggput(&at, cmctlin, namelen, &full);
             ggput(&at, &sep, 1, &full);
-            ggput(&at, "/*", 2, &full);
+            ggput(&at, inc_end, sizeof inc_end - 1, &full);
         }
     }
     cmirec[at] = '\n';
@@ -401,7 +410,7 @@ char *ggcmdline(int argc, char **argv, int *version) {
 // then the prompt.
 void ggbanner() {
     memset(cmbanner, ' ', CM_BANNER_LEN);
-    memcpy(cmbanner, hd1 + 2, BANNER_TITLE);
+    memcpy(cmbanner, hd1 + HD1_TITLE, BANNER_TITLE);
     memcpy(cmbanner + BANNER_TITLE, cmdate + DATE_TEXT, BANNER_DATE);
     memcpy(cmbanner + BANNER_TITLE + BANNER_DATE, prompt_text, sizeof prompt_text);
 }
@@ -410,7 +419,7 @@ void ggbanner() {
 static void ggversion() {
     snprintf(cmbanner + BANNER_TITLE + BANNER_DATE,
              static_cast<int>(CM_BANNER_LEN) - BANNER_TITLE - BANNER_DATE,
-             "\n          Build Level=%s (Latest change).\n", version_stamp + 5);
+             "\n          Build Level=%s (Latest change).\n", version_stamp + BUILD_AT);
 }
 
 // Shows the banner with the prompt when statements will be typed at a
