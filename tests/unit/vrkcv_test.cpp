@@ -919,7 +919,7 @@ TEST(Fuzzed, NoWriteOutsideTheTarget) {
         int64_t value = static_cast<int64_t>(static_cast<uint64_t>(f.next()) << 32 | f.next());
         value >>= f.upto(63);
         Area a;
-        int which = iter % 20;
+        int which = iter % 21;
         int wrote = tlen;  // bytes the routine may write
         int32_t l = 0;
         int64_t b = 0;
@@ -953,6 +953,10 @@ TEST(Fuzzed, NoWriteOutsideTheTarget) {
                 break;
             case 18:
                 vrkedtb(a.at(), value, mask.c_str());
+                wrote = static_cast<int>(mask.size());
+                break;
+            case 19:
+                vrkedt(a.at(), static_cast<int32_t>(value), mask.c_str());
                 wrote = static_cast<int>(mask.size());
                 break;
             default: {
