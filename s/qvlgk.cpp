@@ -99,7 +99,8 @@ static GKMARK gkmark() {
 // gkback: puts the token list back as it was at m and drops the snapshots
 // taken since.
 static void gkback(const GKMARK *m) {
-    for (int i = m->base; i < gksnapn; ++i) gksnap[i].tk->flags = gksnap[i].flags;
+    // Later snapshots lie above m's own: going down, m's flags are set last.
+    for (int i = gksnapn - 1; i >= m->base; --i) gksnap[i].tk->flags = gksnap[i].flags;
     tkc = m->tkc;
     tksave = m->tksave;
     toktotc = m->tot;
