@@ -22,21 +22,24 @@ int cmerrtot;  // errors reported so far (999 after CANCEL/QUIT)
 int cmerrid;   // selection id of the statement that set the return code
 
 enum : int {
-    ERR_NOUNDERLINE = 17,  // class-order error: the statement is not underlined
-    ERR_RUNTIME = 500,     // numbers from here on are found during allocation and execution
-    LOGIC_CXBASE = 23700,  // logic errors of record compression: base + fault code
-    MSG_BLOCKLEN = 8192,   // the block holding the message lines of this run
-    MSG_PIECELEN = 100,    // a message-file line is read in pieces of at most 99 characters
-    MSG_TEXTOFF = 5,       // offset of the separator after "\nE999"
-    MSG_LINEPOS = 22,      // the message line is built in cmwk from here
-    MSG_LINEBLANKS = 160,  // blanks laid down from MSG_LINEPOS
-    MSG_HDRPOS = 40,       // the header starts here
-    MSG_LOGCUT = 99,       // the log copy ends before this position
-    MSG_TITLELEN = 17,     // title characters put over the start of the log copy
-    HD1_TITLE = 2,         // the title starts at this byte of hd1
-    FILEID_SHOWN = 8,      // characters of the file id shown after "F="
-    SW2_LABEL = 128,       // cmsw2: the previous statement was a label
-    SWPR_NOCTL = 32,       // cmswpr: control statements are not printed
+    ERR_NOUNDERLINE = 17,    // class-order error: the statement is not underlined
+    ERR_RUNTIME = 500,       // numbers from here on are found during allocation and execution
+    LOGIC_CXBASE = 23700,    // logic errors of record compression: base + fault code
+    MSG_BLOCKLEN = 8192,     // the block holding the message lines of this run
+    MSG_PIECELEN = 100,      // a message-file line is read in pieces of at most 99 characters
+    MSG_TEXTOFF = 5,         // offset of the separator after "\nE999"
+    MSG_MARKCOL = 8,         // columns 9-10 (offsets 8-9) "RV" mark a line to pass over
+    MSG_CLASSCOL = 1,        // column 2: the hundreds digit of the number
+    MSG_RUNTIMEDIGIT = '5',  // hundreds digit from which numbers are run-time errors
+    MSG_LINEPOS = 22,        // the message line is built in cmwk from here
+    MSG_LINEBLANKS = 160,    // blanks laid down from MSG_LINEPOS
+    MSG_HDRPOS = 40,         // the header starts here
+    MSG_LOGCUT = 99,         // the log copy ends before this position
+    MSG_TITLELEN = 17,       // title characters put over the start of the log copy
+    HD1_TITLE = 2,           // the title starts at this byte of hd1
+    FILEID_SHOWN = 8,        // characters of the file id shown after "F="
+    SW2_LABEL = 128,         // cmsw2: the previous statement was a label
+    SWPR_NOCTL = 32,         // cmswpr: control statements are not printed
 };
 
 // Which lines of the message file the block holds.
@@ -154,8 +157,9 @@ static void msgload(int n) {
     while (fgets(piece, sizeof piece, file) != nullptr) {
         if (piece[0] != 'E') continue;
         int len = static_cast<int>(strlen(piece));
-        if (len >= 10 && piece[8] == 'R' && piece[9] == 'V') continue;
-        bool runtime = piece[1] >= '5';
+        if (len > MSG_MARKCOL + 1 && piece[MSG_MARKCOL] == 'R' && piece[MSG_MARKCOL + 1] == 'V')
+            continue;
+        bool runtime = piece[MSG_CLASSCOL] >= MSG_RUNTIMEDIGIT;
         if (want == MSGS_COMPILE && runtime) break;
         if (want == MSGS_RUNTIME && !runtime) continue;
         // A piece cut off before its line end still ends a line in the block,

@@ -33,6 +33,7 @@ enum : int {
     ERR_ENVUNSET = 160,    // environment variable unset under ENVFAIL CANCEL
     LOGIC_NOTOKEN = 3202,  // a token was to be consumed but none is current
     UNCH_WORKLEN = 256,    // work area of tkunchop for short joined tokens
+    BYTE_MASK = 0xFF,      // the separator is one byte
 };
 
 // Group markers of inserted values: neither data nor counted.
@@ -426,7 +427,7 @@ static bool tkword(char *p, int sep, TKSCAN *scan) {
 // holds the statement's records and its end record, toktotc and toktoto
 // count its tokens, and tkc is the first record.
 char *qvltokn(char *text, int separator) {
-    int sep = separator & 0xFF;
+    int sep = separator & BYTE_MASK;  // a separator byte above 127 may come as a negative char
     if (tk1 == nullptr) tk1 = tokmake();
     tkc = tk1;
     tokeqadd = 0;
