@@ -17,15 +17,14 @@
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvlprt.h"
+#include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkedt.h"
+#include "vrkfio.h"
 #include "vrktran.h"
-
-// The engine's run-time operand evaluation: the address of the operand, or
-// null when it cannot be used; its length is left in cmfldlen.
-char *qvlsc(FLD *f);
 
 int prtwmax = 132;
 int prtwdat = 100;
@@ -199,10 +198,9 @@ unsigned char *tran256(unsigned char *area, int len, const unsigned char *table)
 }
 
 // lastrecno: the count of records read of the file whose record was read
-// last. Until the file layer keeps that file, the count of the first input
-// file stands for it (the same file in a job with one input).
+// last; 0 before any input file was read.
 static int lastrecno() {
-    return ux != nullptr ? cmget4(ux + UX_INCNT) : 0;
+    return ffinlast != nullptr ? ffinlast->reccnt : 0;
 }
 
 // printstmt: whether the current node is a PRINT, PLOG or LOG statement.

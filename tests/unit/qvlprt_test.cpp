@@ -17,19 +17,13 @@
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "vrkcv.h"
 #include "vrkdate.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
-
-// The engine's operand evaluation, for the reply field, until the engine's
-// own is linked: a direct address with a constant length, as the engine
-// evaluates such a descriptor.
-__attribute__((weak)) char *qvlsc(FLD *f) {
-    cmfldlen = f->fdlval;
-    return f->fddata;
-}
 
 namespace {
 
@@ -125,7 +119,9 @@ class Prt : public ::testing::Test {
         node.seltot = 1;
         node.selid = 1;
         cnc = &node;
-        cmset4(ux + UX_INCNT, 1);
+        inrec = FFREC{};
+        inrec.reccnt = 1;
+        ffinlast = &inrec;
     }
 
     void TearDown() override {
@@ -134,6 +130,7 @@ class Prt : public ::testing::Test {
         fclose(cmlogfil);
         cmlogfil = nullptr;
         cnc = nullptr;
+        ffinlast = nullptr;
         prtfnam = nullptr;
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
@@ -180,6 +177,7 @@ class Prt : public ::testing::Test {
 
     std::string dir, listpath, logpath;
     CN node;
+    FFREC inrec;  // the file of the last record read
 };
 
 TEST_F(Prt, FirstRequestWritesTheFirstHeadingLiterally) {
@@ -304,7 +302,7 @@ TEST_F(Prt, SpaceAndLineTable) {
 
 TEST_F(Prt, RecordColumnHeadingsAndScaleAtDataWidth100) {
     openlist();
-    cmset4(ux + UX_INCNT, 7);
+    inrec.reccnt = 7;
     node.seltot = 3;
     node.selid = 2;
     field("HELLO", PT_RECC);
@@ -394,6 +392,16 @@ TEST_F(Prt, RecordLengthColumnOff) {
     EXPECT_EQ(list(), heading(1, '\r') + "\n" + "    INPUT   SEL SEL\n" +
                           "    RECNO   TOT ID.          1\n" + "    -----   --- --- ....,....0\n" +
                           prefix(1, 1, 1) + "ABCDEFGHIJ\n" + sp(20) + "K\n");
+}
+
+TEST_F(Prt, PrefixBeforeAnyInputShowsRecordZero) {
+    prtwdat = 10;
+    ffinlast = nullptr;
+    node.seltot = 12;
+    node.selid = 345;
+    openlist();
+    field("Z", PT_RECN);
+    EXPECT_EQ(list(), heading(1, '\r') + "\n" + kTop10 + "        0    12 345 Z" + sp(15) + "1\n");
 }
 
 TEST_F(Prt, RecordPrintNeedingMoreLinesThanLeftStartsANewPage) {
