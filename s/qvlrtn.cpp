@@ -13,6 +13,7 @@
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "qvltk.h"
+#include "vrkfio.h"
 
 enum : int {
     ERR_NOTSUPP = 1,       // conversions 0x36 and 0x63
@@ -99,7 +100,9 @@ int pctl_rtn() {
 
 // Marks the file record just declared (ffc) as the continuation of the
 // previous file.
-static void catmark() {}
+static void catmark() {
+    if (ffc != nullptr) ffc->ffrdw |= FRDW_CAT;
+}
 
 // cat_rtn: CAT continues the input of the READ statement before it with
 // another file. The CAT statement's own node stays empty.

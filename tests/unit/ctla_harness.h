@@ -18,6 +18,7 @@
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "qvltk.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
 
 namespace ctla {
@@ -98,6 +99,9 @@ struct Ctla {
         prtlrem = 86;
         prreclen = 8;
         cmdumpenc = 0x7C3A;
+        // No file is known yet.
+        ff1 = ffc = ffw = ffin1 = ffCARD = ffinlast = nullptr;
+        std::memset(static_cast<void *>(&cmffcb), 0, sizeof cmffcb);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ctla_harness.h"
+#include "vrkfio.h"
 
 namespace {
 
@@ -304,6 +305,20 @@ TEST_F(RtnTest, CatContinuesTheReadBeforeIt) {
     EXPECT_EQ(cat.node->type1, CN1_NONE);
     EXPECT_EQ(cnc, cat.node);
     EXPECT_EQ(ctla::compile("PRINT").node, cat.node);
+}
+
+TEST_F(RtnTest, CatFileContinuesThePreviousFile) {
+    if (!ctla::missing(ctla::NEED_QVLFA).empty()) GTEST_SKIP() << "needs qvlfa";
+    CN *read = ctla::compile("READ CATA.DAT").node;
+    ctla::Result cat = ctla::compile("CAT CATB.DAT");
+    EXPECT_EQ(cat.err, 0);
+    ASSERT_NE(ffc, nullptr);
+    EXPECT_TRUE(ffc->ffrdw & FRDW_CAT);
+    EXPECT_NE(static_cast<void *>(ffc), read->cnfile);  // the READ keeps its own file
+    const FFREC *first = static_cast<const FFREC *>(read->cnfile);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->ffrdw & FRDW_CAT);
+    EXPECT_EQ(read->type2, CN2_READ);
 }
 
 TEST_F(RtnTest, CatWithoutAReadBeforeIt) {
