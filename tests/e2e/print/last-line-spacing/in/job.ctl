@@ -1,0 +1,4 @@
+option pd 12
+print xyz
+* one
+end

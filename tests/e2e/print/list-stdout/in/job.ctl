@@ -1,0 +1,2 @@
+* listing of a job
+quit
