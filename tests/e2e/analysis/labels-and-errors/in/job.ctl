@@ -1,0 +1,6 @@
+print type q
+go l1
+l1
+space 3
+end
+print

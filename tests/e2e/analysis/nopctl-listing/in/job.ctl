@@ -1,0 +1,5 @@
+* first
+now print nopctl
+print
+now goto
+print
