@@ -301,7 +301,7 @@ void putphys(char *text, int len, int lines) {
     if (len > 0 && text[len - 1] == '\n') len--;
     while (len > 0 && text[len - 1] == ' ') len--;
     if (cmswpr2 & PR2_LIST) {
-        if ((cmswpr & PRS_OPEN) == 0) openlist();
+        if ((cmswpr & PRS_OPEN) == 0 || prtfno < 0) openlist();
         listwrite(text, len);
         prtlrem -= lines;
     }
@@ -636,7 +636,11 @@ static void openlist() {
 static void closelist() {
     dotsrtn(PT_TEXT);
     if ((cmswpr & PRS_OPEN) == 0) return;
-    if (prtfno > STDERR_FILENO) close(prtfno);
+    // A file system may report a failed write only at the close.
+    if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
+        fprintf(logstream(), "Write %s failed.\n", prtopen);
+        prtdie(RC_WRITEFAIL);
+    }
     prtfno = -1;
     cmswpr &= ~PRS_OPEN;
     prtreopen = true;
@@ -654,7 +658,7 @@ void qvlprt(char *text, int type, int n) {
     pd = text;
     pdlen = cmfldlen > 0 ? cmfldlen : 0;
     if ((cmswpr & PRS_HEADOK) == 0) buildhead();
-    if ((cmswpr & PRS_OPEN) == 0 && (cmswpr2 & PR2_LIST) != 0) {
+    if (((cmswpr & PRS_OPEN) == 0 || prtfno < 0) && (cmswpr2 & PR2_LIST) != 0) {
         if (type == PT_CLOSE) return;
         openlist();
     }
