@@ -72,6 +72,39 @@ inline void tokenise(const char *text) {
     tokfu();
 }
 
+// Makes the statement's records number start and end (0-based) the markers
+// of an inserted group and the records between them inserted tokens, as the
+// substitution step leaves a name replaced by a value of several tokens.
+inline void group(int start, int end) {
+    static char empty[1];
+    int i = 0;
+    for (TK *t = tk1; t != nullptr && !(t->flags & TKF_END); t = t->next) {
+        if (t->flags2 & TKF2_JOINED) continue;  // a piece joined into the token before
+        ++i;
+        if (i - 1 == start || i - 1 == end) {
+            t->flags = TKF_WORD | TKF_INSERTED | (i - 1 == start ? TKF_GRPSTART : TKF_GRPEND);
+            t->str = empty;
+            t->len = 0;
+            --toktotc;
+        } else if (i - 1 > start && i - 1 < end) {
+            t->flags |= TKF_INSERTED;
+        }
+    }
+    tkc = tk1;
+}
+
+// The token record number i (0-based) of the statement, joined pieces not
+// counted.
+inline TK *rec(int i) {
+    TK *t = tk1;
+    while (t->flags2 & TKF2_JOINED) t = t->next;
+    while (i-- > 0) {
+        t = t->next;
+        while (t->flags2 & TKF2_JOINED) t = t->next;
+    }
+    return t;
+}
+
 // A template record of a stored value with its own copy of text.
 inline TK *templ(const char *text, int flags) {
     TK *t = tokmake();

@@ -454,6 +454,29 @@ TEST_F(Gk, TrialFailuresLeaveTheStatementAsItWas) {
     EXPECT_STREQ(tokfu()->str, "X");
 }
 
+TEST_F(Gk, OperandsWithInsertedGroups) {
+    fldt::equ("ZZ", {"0"});  // names exist: the accessors keep groups whole
+    // P N L 3 with EQU N 5.
+    fldt::tokenise("P S 5 E L 3");
+    fldt::group(1, 3);
+    fp = nullptr;
+    ASSERT_EQ(chkarg(&fp, GK_P), 0);
+    check(fp, {POS_NUM, 4, 0, 0, LEN_CONST, 3, 0, 0, 0});
+    for (TK *t = tk1; !(t->flags & TKF_END); t = t->next) EXPECT_TRUE(t->flags & TKF_USED);
+    EXPECT_EQ(toktotc, 0);
+
+    // A trial that fails after reading into the group puts every record back.
+    SetUp();
+    fldt::equ("ZZ", {"0"});
+    fldt::tokenise("P S 5 E LEN X");
+    fldt::group(1, 3);
+    fldt::Tokens before = fldt::tokens();
+    fp = nullptr;
+    EXPECT_EQ(chkarg(&fp, GK_P | GK_TRIAL), 7);
+    EXPECT_EQ(cmerrnum, 0);
+    EXPECT_TRUE(fldt::tokens() == before);
+}
+
 TEST_F(Gk, LiteralFallbackPutsBackWhatThePositionTook) {
     // 5 and + were read as the start of a value before Y failed: the literal
     // is the first token alone and the others stay.

@@ -309,6 +309,49 @@ TEST_F(Vn, EquFailuresLeaveNoFrameAndTheTokenCurrent) {
     }
 }
 
+TEST_F(Vn, InsertedGroupsCarryTheSignBeforeThem) {
+    fldt::equ("ZZ", {"0"});  // names exist: the accessors keep groups whole
+    struct Case {
+        const char *text;
+        int start, end;  // records that become the group's markers
+        int val;
+    };
+    const Case cases[] = {
+        {"100- S 10+2 E", 1, 3, 87},  // 100-N with EQU N 10+2
+        {"P S 5 E +1", 1, 3, 5},      // P N+1 with EQU N 5
+        {"S 10 -4 E +1", 0, 3, 6},    // N+1 with EQU N 10 -4
+        {"- S 3 E", 1, 3, -4},        // a sign written before the group
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        f = FLD{};
+        fldt::tokenise(c.text);
+        fldt::group(c.start, c.end);
+        ASSERT_EQ(qvlvn(&fp, VN_POS), 0);
+        EXPECT_EQ(f.fdpkind, POS_NUM);
+        EXPECT_EQ(f.fdpval, c.val);
+        EXPECT_EQ(eqretc, nullptr);
+        for (TK *t = tk1; !(t->flags & TKF_END); t = t->next)
+            EXPECT_TRUE(t->flags & TKF_USED) << t->len;
+    }
+}
+
+TEST_F(Vn, AGroupUsedInPartStaysWhole) {
+    fldt::equ("ZZ", {"0"});
+    fldt::tokenise("S 5 3 E");
+    fldt::group(0, 3);
+    ASSERT_EQ(qvlvn(&fp, VN_POS), 0);
+    EXPECT_EQ(f.fdpval, 4);
+    EXPECT_FALSE(fldt::rec(0)->flags & TKF_USED) << "the start marker is unconsumed again";
+    EXPECT_TRUE(fldt::rec(1)->flags & TKF_USED);
+    EXPECT_EQ(tokdata(), fldt::rec(2));
+    EXPECT_EQ(toktotc, 1);
+    tkc = fldt::rec(2);
+    tokdel();
+    EXPECT_TRUE(fldt::rec(0)->flags & TKF_USED) << "a used-up group loses its markers";
+    EXPECT_TRUE(fldt::rec(3)->flags & TKF_USED);
+}
+
 TEST_F(Vn, NegsignCountsFramesWrittenWithMinus) {
     fldt::tokenise("A");
     EXPECT_EQ(negsign('+'), 0);
@@ -358,6 +401,23 @@ TEST_F(Vn, EnteredWithAFilledHalfIsALogicError) {
             fldset(&cur, POS_NUM, 1, 9, '+');
         },
         ::testing::ExitedWithCode(55001 & 0xFF), "Logic Error=55001");
+}
+
+TEST_F(Vn, InternalFailures) {
+    // A work-area name without a work area cannot be resolved.
+    fldt::tokenise("DATE");
+    char *area = cmwk;
+    cmwk = nullptr;
+    EXPECT_EQ(qvlvn(&fp, VN_POS), 2);
+    cmwk = area;
+    // Substitution text left over when a value is complete.
+    EXPECT_EXIT(
+        {
+            static char rest[] = "+1";
+            eqretmake(rest, '+');
+            eqretout(0);
+        },
+        ::testing::ExitedWithCode(5504 & 0xFF), "Logic Error=5504");
 }
 
 TEST_F(Vn, ValnnnReadsConstants) {
