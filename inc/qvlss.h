@@ -17,6 +17,35 @@ enum : int {
     EX_EOF = -1,   // end of file of the statement's input file
 };
 
+// Bits of CN::cnflags of conditions and of the engine.
+enum : int {
+    CNF_CUT = 0x0004,      // the statement has been cut out (STOPAFT reached)
+    CNF_ENDLEN = 0x0100,   // the first operand's length was written as an end position
+    CNF_HASLEN = 0x0200,   // the first operand has a length
+    CNF_FILL = 0x0400,     // FILL given
+    CNF_SCAN = 0x0800,     // scan the first operand's range for the second operand
+    CNF_STEP = 0x1000,     // STEP given (the step is kept in stopaft)
+    CNF_REVERSE = 0x2000,  // scan backwards
+};
+
+// Condition codes (CN::type2 of a condition).
+enum : int {
+    CC_EQ = 1,
+    CC_LT = 2,
+    CC_GT = 3,
+    CC_NE = 4,
+    CC_GE = 5,
+    CC_LE = 6,
+    CC_ONES = 8,
+    CC_MIXED = 9,
+    CC_ZEROS = 10,
+    CC_DIR = 12,
+    CC_DATA = 13,
+    CC_EOF = 14,
+    CC_NULL = 15,
+    CC_NOTNULL = 16,
+};
+
 // Bits of cmsw1 (engine state).
 enum : int {
     SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
@@ -51,6 +80,8 @@ extern int cmerrmsk;   // masks cut to 256 bytes
 extern int cmsw1;      // SW1_...
 extern int cmrdwlen;   // descriptor length of the first input's records when kept, else 0
 extern int cmfiletot;  // files that count for the summary
+extern char *aawork;   // the work area (WORKLEN bytes, or 80 when none was given)
+extern int aaworklen;  // its length
 
 // Record-area length (user exchange offset 32).
 int aarecarea();
@@ -75,5 +106,6 @@ void do_then();
 int qvlse();
 int enditall(int code);
 int qvlsf();
+void sfreset(const FFREC *f);  // the record area after an end of file
 int qvlsp();
 int qvlff();

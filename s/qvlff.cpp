@@ -1,5 +1,350 @@
-// Finish phase.
-// Placeholder until the phase is built: closes nothing and prints no summary.
+// The finish phase: the pending error, the closing of every file, the
+// SUMMARY of statements and files, and the final return code.
+#include <cstdio>
+#include <cstring>
+
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlfa.h"
+#include "qvlprt.h"
+#include "qvlss.h"
+#include "vrkedt.h"
+#include "vrkfio.h"
+
+namespace {
+
+enum : int {
+    SM_LEN = 144,            // the summary line; byte c+1 is print column c
+    SM_DSN_COL = 71,         // where the file's full name starts
+    SUMMARY_MIN_LINES = 12,  // fewer lines left on the page start a new one
+    RC_NOOUTPUT = 16,        // no output statement was carried out
+    RC_NOTATEND = 4,         // the primary input was not read to its end
+    OP_EXEC_FIRST = 25,      // operations from here on are not file statements
+    OP_SPECIAL_FIRST = 67,   // special statements count as output
+    BANNER_TITLE_LEN = 16,   // product title and release at the start of the banner
+    BANNER_DATE_OFF = 61,    // the banner's date and time
+    BANNER_DATE_LEN = 16,
+    FMODE_OUTPUTS = 0x08 | 0x10 | 0x20 | 0x40,  // output, update, insert, delete
+};
+
+const char heading_line[] =
+    " SEL-ID      SELTOT      FILE     BLKSIZE  LRECL           FSIZE   CI    DSN";
+const char abend_line[] = "                    ******** JOB ABNORMALLY TERMINATED ********";
+// File operation names, four characters each: CAT, then by operation code.
+const char opnames[] = " CATREADWR  UPD INS DEL OPENCLOS";
+
+char smline[SM_LEN + 1];  // byte 0 unused: column c is smline[c + 1]
+int id1 = -1;             // first selection id of the pending group; -1 = none
+int id2;                  // last selection id of the pending group
+int totsto;               // SELTOT of the pending group
+int warnval;              // the number shown with a warning beginning with "="
+
+char *col(int c) {
+    return smline + 1 + c;
+}
+
+// Writes `text` at column c, cut at the end of the line.
+void put_text(int c, const char *text) {
+    int room = SM_LEN - c;
+    int len = static_cast<int>(std::strlen(text));
+    std::memcpy(col(c), text, len < room ? len : room);
+}
+
+// Edits `value` through `mask` into column c.
+void put_edit(int c, int value, const char *mask) {
+    vrkedt(col(c), value, mask);
+}
+
+// Shows the blanks of columns [from, to] as `ch`.
+void blanks_as(int from, int to, char ch) {
+    for (int c = from; c <= to; ++c)
+        if (*col(c) == ' ') *col(c) = ch;
+}
+
+}  // namespace
+
+// clearsm8: prints the summary line (without trailing blanks) and blanks it.
+void clearsm8() {
+    int end = SM_LEN;
+    while (end > 0 && (smline[end] == ' ' || smline[end] == '\0')) --end;
+    for (int i = 1; i <= end; ++i)
+        if (smline[i] == '\0') smline[i] = ' ';
+    if (end > 0) {
+        char line[SM_LEN + 2];
+        std::memcpy(line, smline + 1, end);
+        line[end] = '\n';
+        line[end + 1] = '\0';
+        qvlprt(line, PT_TEXT, 0);
+    }
+    std::memset(smline, ' ', sizeof smline);
+}
+
+// clearsm: flushes the pending line with its SEL-ID, SELTOT and range.
+void clearsm() {
+    if (id1 >= 0) {
+        put_edit(0, id1, "00009");
+        put_edit(6, totsto, "0,000,000,009");
+        if (id2 != id1 && *col(9) == ' ') {
+            put_edit(5, id2, "00009");
+            blanks_as(5, 9, '-');
+        }
+    }
+    id1 = -1;
+    clearsm8();
+}
+
+// warn1: a warning line under a file line.
+void warn1(const char *text) {
+    if (text[0] == '=') {
+        if (warnval == 0) return;
+        put_edit(29, warnval, "009 ");
+    }
+    put_text(33, text);
+    clearsm8();
+}
+
+// warn2: a final warning line naming the statement that set the value.
+void warn2(long value, const char *text) {
+    if (value == 0) return;
+    put_text(0, "***WARNING***");
+    if (cmerrid != 0) {
+        put_text(14, "(SEL----1)");
+        put_edit(18, cmerrid, "00009");
+        blanks_as(18, 23, '-');
+    }
+    put_edit(25, static_cast<int>(value), "00000009");
+    put_text(34, text);
+    clearsm8();
+}
+
+namespace {
+
+bool is_action(const CN *n) {
+    return n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE;
+}
+bool is_output_op(int op) {
+    return (op >= CN2_WRITE && op <= CN2_DELETE) || op >= OP_SPECIAL_FIRST;
+}
+bool is_file_stmt(const CN *n) {
+    return n->type2 < OP_EXEC_FIRST || n->type2 == CN2_DUMMYR;
+}
+
+// Closes the open files: the inputs first, then outputs and updates.
+void close_files() {
+    for (int pass = 0; pass < 2; ++pass) {
+        int modes = pass == 0 ? static_cast<int>(FMODE_IN) : static_cast<int>(FMODE_OUTPUTS);
+        for (FFREC *f = ff1; f != nullptr; f = f->next) {
+            if (!(f->mode & modes) || !(f->ffstat & FST_OPEN)) continue;
+            cmffcb.ffcur = f;
+            ffc = f;
+            vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
+        }
+    }
+}
+
+// The record format as the summary shows it.
+const char *recfm_text(const FFREC *f) {
+    switch (f->recfm) {
+        case RECFM_F: return "F";
+        case RECFM_V: return (f->ffstrm & FSTRM_NOBDW) ? "V" : "VB";
+        case RECFM_U: return "U";
+        case RECFM_V2: return "V2";
+        case RECFM_MFV: return "MFV";
+        default: return "?";
+    }
+}
+
+// The four-character operation name of a file line.
+void put_opname(const CN *n, const FFREC *f, bool continuation) {
+    int slot;
+    if (continuation)
+        slot = 0;
+    else if (n->type2 == CN2_READ || n->type2 == CN2_DUMMYR)
+        slot = 1;
+    else if (n->type2 >= CN2_WRITE && n->type2 <= CN2_CLOSE)
+        slot = n->type2 - CN2_WRITE + 2;
+    else
+        slot = -1;
+    if (f->org == ORG_DL1) {
+        put_text(20, "DL1 ");
+    } else if (slot >= 0) {
+        std::memcpy(col(20), opnames + slot * 4, 4);
+    }
+}
+
+// The full name of a file for the DSN column.
+void put_dsn(const FFREC *f) {
+    if ((f->ffstat & FST_DSN) && (f->path == nullptr || f->path[0] == '\0') && f->dsn != nullptr) {
+        char text[SM_LEN];
+        std::snprintf(text, sizeof text, "%s", f->dsn);
+        // The run-time name block is blank padded: show the name itself.
+        size_t len = std::strlen(text);
+        while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
+        put_text(SM_DSN_COL, text);
+        return;
+    }
+    char text[static_cast<int>(SM_LEN) + static_cast<int>(FF_DSNLEN)];
+    std::snprintf(text, sizeof text, "%s%s%s%s", f->path != nullptr ? f->path : "", f->name,
+                  f->ext[0] != '\0' ? "." : "", f->ext);
+    put_text(SM_DSN_COL, text);
+}
+
+// The record total of a file on the log (WTO).
+void log_record_total(const FFREC *f) {
+    if (!(static_cast<unsigned char>(ux[UX_BANNER]) & UXB_WRITTEN)) {
+        std::fprintf(cmlogfil, "%s", cmbanner);
+        ux[UX_BANNER] |= UXB_WRITTEN;
+    }
+    char count[14] = {};
+    vrkedt(count, f->reccnt, "0,000,000,009");
+    std::fprintf(cmlogfil, "%.*s  %s=RECTOT  FILE=%.8s        %.*s\n", BANNER_TITLE_LEN, cmbanner,
+                 count, f->fileid, BANNER_DATE_LEN, cmbanner + BANNER_DATE_OFF);
+}
+
+// The warnings under a file line.
+void file_warnings(const CN *n, const FFREC *f) {
+    warnval = f->trunccnt;
+    warn1("=RECORDS*TRUNCATED*");
+    if (n->selid == 0) warn1("*WHEN*IN*SUSP*STATE*");
+    if (f->org == ORG_DIR || f->org == ORG_ADA || f->org >= ORG_VSAM) {
+        warnval = f->errcode;
+        warn1("=ERROR*CODE*");
+    }
+    bool is_read = n->type2 == CN2_READ || n->type2 == CN2_DUMMYR;
+    if (f->ffstat & FST_OPENFAIL)
+        warn1("### **OPEN*FAILED** ###");
+    else if (f->ffstat & FST_NOTFND)
+        warn1("### **NOT*FOUND*OR*EMPTY** ###");
+    else if (!(f->ffstat & FST_OPENED))
+        warn1("*NOT*OPENED*");
+    else if (is_read && !(f->ffstat & FST_EOF))
+        warn1("*EOF*NOT*REACHED*");
+}
+
+// The lines of one file statement: its file and every file continuing it.
+void file_lines(CN *n) {
+    n->cncmnt = nullptr;  // the file lines take the place of a statement comment
+    clearsm();
+    id1 = id2 = n->selid;
+    totsto = n->seltot;
+    FFREC *f = static_cast<FFREC *>(n->cnfile);
+    if (f == nullptr) return;
+    while ((f->ffrdw & FRDW_CAT) && f->prev != nullptr) f = f->prev;
+    bool continuation = false;
+    for (; f != nullptr; continuation = true) {
+        put_opname(n, f, continuation);
+        put_text(25, f->name);
+        put_edit(33, f->maxblk != 0 ? f->maxblk : f->bufsize, "0000000 ");
+        put_edit(41, f->maxrec != 0 ? f->maxrec : f->lrecl, "00000");
+        put_text(47, recfm_text(f));
+        put_edit(50, f->reccnt, " 0,000,000,009");
+        put_dsn(f);
+        clearsm();
+        if (f->ffopt & FOPT_WTO) log_record_total(f);
+        file_warnings(n, f);
+        FFREC *next = f->next;
+        while (next != nullptr && (next->ffdir & FDIR_FOUND)) next = next->next;
+        f = next != nullptr && (next->ffrdw & FRDW_CAT) ? next : nullptr;
+    }
+}
+
+// The comment and failure-count lines of an action.
+void action_extras(const CN *n) {
+    if (n->cncmnt != nullptr) {
+        put_text(21, n->cncmnt);
+        clearsm();
+    }
+    if (n->cnerrs != 0) {
+        char count[6] = {};
+        int shown = n->cnerrs < 0 ? -n->cnerrs : n->cnerrs;
+        vrkedt(count, shown, "00099");
+        for (int i = 0; i < 3; ++i)
+            if (count[i] == ' ') count[i] = '*';
+        char text[] = "(***nn RETCD=8***)";
+        std::memcpy(text + 1, count, 5);
+        put_text(25, text);
+        clearsm();
+    }
+}
+
+// The statement lines; returns the executions of output statements.
+long statement_lines(bool nosum) {
+    long outputs = 0;
+    id1 = -1;
+    for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
+        if (!is_action(n)) {
+            if (n->type1 >= CN1_IF && n->seltot != 0) {
+                clearsm();
+                put_edit(0, 0, "00009");
+                put_edit(6, n->seltot, "0,000,000,009");
+                put_text(20, "POS OUTSIDE REC/WORKA - TEST FAILED");
+                clearsm8();
+            }
+            continue;
+        }
+        if (is_output_op(n->type2)) outputs += n->seltot;
+        if (nosum) continue;
+        if (is_file_stmt(n)) {
+            file_lines(n);
+        } else {
+            if (n->seltot != totsto || n->cncmnt != nullptr || n->cnerrs != 0) clearsm();
+            if (id1 < 0) {
+                id1 = n->selid;
+                totsto = n->seltot;
+            }
+            id2 = n->selid;
+            action_extras(n);
+        }
+        if (is_file_stmt(n) && n->cnerrs != 0) action_extras(n);
+    }
+    return outputs;
+}
+
+// True when the primary input, or a file continuing it, has not reached its end.
+bool input_not_at_end() {
+    for (FFREC *f = ffin1; f != nullptr;) {
+        if (!(f->ffstat & FST_EOF)) return true;
+        FFREC *next = f->next;
+        while (next != nullptr && (next->ffdir & FDIR_FOUND)) next = next->next;
+        f = next != nullptr && (next->ffrdw & FRDW_CAT) ? next : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+// qvlff: the finish phase; returns the recorded error number.
 int qvlff() {
-    return 0;
+    std::memset(smline, ' ', sizeof smline);
+    cmswpr2 = (cmswpr2 | PR2_LIST) & ~PR2_LOG;
+    qvlerr();
+    close_files();
+    bool nosum = (cmswpr & CA_SWPR_NOTOT) != 0;
+    if (prtlrem < SUMMARY_MIN_LINES || (cmswpr & CA_SWPR_REPORT)) prtlrem = 0;
+    if (!nosum) {
+        qvlprt(nullptr, PT_SPACE, 1);
+        qvlprt(const_cast<char *>("SUMMARY..\n"), PT_TEXT, 0);
+        char line[sizeof heading_line + 1];
+        std::snprintf(line, sizeof line, "%s\n", heading_line);
+        qvlprt(line, PT_TEXT, 0);
+        for (char *p = line; *p != '\n'; ++p)
+            if (*p != ' ') *p = '-';
+        qvlprt(line, PT_TEXT, 0);
+    }
+    long outputs = statement_lines(nosum);
+    clearsm();
+    if (!nosum) qvlprt(nullptr, PT_SPACE, 1);
+    bool eoj = (cmsw2 & SW2_EOJ) != 0;
+    if (outputs == 0 && !eoj) setret(RC_NOOUTPUT);
+    if (ffin1 != nullptr && !eoj && !nosum && input_not_at_end()) setret(RC_NOTATEND);
+    warn2(cmretcd(), "= RETURN CODE FROM QUARVEL");
+    warn2(cmerrmsk, "MASK LENGTHS TRUNCATED TO 256");
+    if (cmsw1 & SW1_ABEND) {
+        qvlprt(nullptr, PT_SPACE, 1);
+        char line[sizeof abend_line + 1];
+        std::snprintf(line, sizeof line, "%s\n", abend_line);
+        qvlprt(line, PT_TEXT, 0);
+    }
+    return cmerrnum;
 }

@@ -1,9 +1,583 @@
-// Selection phase.
-// Placeholder until the phase is built: runs no cycle; a run that gets here
-// compiled cleanly, so its return code becomes 0.
-#include "qvlcm.h"
+// The selection phase: the linked program runs once per pass, conditions
+// steer along their true and false links, actions are carried out, and the
+// end of an input file or a STOPAFT count reshapes the program.
+#include <cstring>
 
+#include "qvlat.h"
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlfa.h"
+#include "qvlfld.h"
+#include "qvlss.h"
+#include "vrkcv.h"
+#include "vrkfio.h"
+
+int t2;
+int ans;
+long cf;
+char *cmp1;
+int cml1;
+char *cmp3;
+int cml3;
+int cmerrmsk;
+int cmsw1;
+
+namespace {
+
+enum : int {
+    ERR_NOTNUMERIC = 901,     // a numeric comparison with a value of another type
+    ERR_MASKCODE = 902,       // a mask test with an unknown condition code
+    LOGIC_STARTNOIN = 22001,  // START without an input file
+    LOGIC_BADRESULT = 22002,  // an executor returned an unknown result
+    RC_TESTFAILED = 6,        // a condition could not be evaluated
+    RC_RUNERROR = 44,         // a statement's error ended the run
+    MASK_MAX = 256,           // longest mask tested
+    OP_EXEC_FIRST = 25,       // operations from here on go to the special dispatcher
+    OP_SPECIAL_FIRST = 67,    // special statements count as output
+    EOF_RECORD_LEN = 80,      // the record length after an end of file
+};
+
+bool is_action(const CN *n) {
+    return n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE;
+}
+bool is_condition(const CN *n) {
+    return n->type1 >= CN1_IF;
+}
+
+// The scan step of a condition (its stopaft), 1 by default.
+int cond_step(const CN *n) {
+    return n->stopaft > 0 ? n->stopaft : 1;
+}
+
+// setans: the answer of a comparison code for the result cf.
+int setans() {
+    switch (t2) {
+        case CC_EQ: ans = cf == 0; break;
+        case CC_LT: ans = cf < 0; break;
+        case CC_GT: ans = cf > 0; break;
+        case CC_NE: ans = cf != 0; break;
+        case CC_GE: ans = cf >= 0; break;
+        case CC_LE: ans = cf <= 0; break;
+        default: ans = 0; break;
+    }
+    return ans;
+}
+
+// updateat: sets pointer n to the byte at `addr`, or clears it.
+void updateat(int n, const char *addr) {
+    int64_t position = 0;
+    if (addr != nullptr) {
+        position = addr - aacmcir1m;
+        atptrv[n] = position;
+        unsigned char status = ATS_LIVE | ATS_SET | ATS_FOUND;
+        if (position < 1 || position > aarecarea()) status |= ATS_OUTSIDE;
+        atptrsw[n] = status;
+    } else {
+        atptrv[n] = 0;
+        atptrsw[n] = ATS_LIVE;
+    }
+    // The exchange fields hold 1-based positions (0 = not set).
+    int uxpos = static_cast<int>(position);
+    if (n == AT_DIFF) {
+        bool in_record = cnc->cnfld1 != nullptr && !(cnc->cnfld1->fdpflags & FDP_KNOWN);
+        if (in_record) atptrsw[n] &= static_cast<unsigned char>(~ATS_OUTSIDE);
+        cmset4(ux + UX_ADIFF, uxpos);
+    } else if (n == AT_PTR) {
+        cmset4(ux + UX_ATPTR, uxpos);
+        cmset4(ux + UX_ATPTRSV, uxpos);
+    }
+}
+
+// rangefld: a scan found nothing: its pointer is cleared.
+void rangefld() {
+    updateat(cnc->cnptr, nullptr);
+}
+
+// elem1bad: an operand of the condition could not be evaluated; the
+// condition is false and, unless it is EQ or an IF ANY scan, counted.
+void elem1bad() {
+    bool any =
+        cnc->cnfld1 != nullptr && cnc->cnfld1->fdlkind == LEN_ANY && (cnc->cnflags & CNF_SCAN);
+    if (t2 != CC_EQ && !any) {
+        setret(RC_TESTFAILED);
+        cnc->seltot += 1;
+    }
+    if (cnc->cnflags & CNF_SCAN) rangefld();
+    ans = 0;
+}
+
+// The character comparison of field and value with the pad character.
+void charcmp() {
+    int common = cml1 < cml3 ? cml1 : cml3;
+    const unsigned char *field = reinterpret_cast<const unsigned char *>(cmp1);
+    const unsigned char *value = reinterpret_cast<const unsigned char *>(cmp3);
+    const char *diff = nullptr;
+    cf = 0;
+    for (int i = 0; i < common; ++i) {
+        if (field[i] != value[i]) {
+            cf = static_cast<long>(field[i]) - value[i];
+            diff = cmp1 + i;
+            break;
+        }
+    }
+    unsigned char pad = static_cast<unsigned char>(cnc->cnfill);
+    if (diff == nullptr && cml1 < cml3) {
+        for (int i = common; i < cml3; ++i) {
+            if (value[i] != pad) {
+                cf = -1;
+                diff = cmp1 + i;
+                break;
+            }
+        }
+    } else if (diff == nullptr && cml1 > cml3) {
+        for (int i = common; i < cml1; ++i) {
+            if (field[i] != pad) {
+                cf = 1;
+                diff = cmp1 + i;
+                break;
+            }
+        }
+    }
+    updateat(AT_DIFF, diff);
+    setans();
+}
+
+// One side of a numeric comparison as a 32-bit number; false when the side
+// has no numeric form.
+bool numeric_side(const FLD *f, const char *data, int len, int32_t *value) {
+    if (f->fdpflags & FDP_VALUE) {
+        *value = f->fdlval;
+        return true;
+    }
+    if (f->fdtype == STR_BIN) {
+        *value = 0;
+        cvil(value, data, len);
+        return true;
+    }
+    if (f->fdtype == STR_PACKED) {
+        *value = 0;
+        cvpl(value, data, len);
+        return true;
+    }
+    return false;
+}
+
+// arithcmp: both sides as signed 32-bit numbers.
+void arithcmp() {
+    int32_t field = 0;
+    int32_t value = 0;
+    numeric_side(cnc->cnfld1, cmp1, cml1, &field);
+    if (!numeric_side(cnc->cnfld3, cmp3, cml3, &value)) seterr(ERR_NOTNUMERIC);
+    cf = field < value ? -1 : field > value ? 1 : 0;
+    setans();
+}
+
+// The class of a field byte under a one-byte mask.
+int mask_class(unsigned char b, unsigned char m) {
+    unsigned char sel = b & m;
+    if (sel == m) return CC_ONES;
+    return sel != 0 ? CC_MIXED : CC_ZEROS;
+}
+
+// Tests a mask of more than one byte at one position.
+bool long_mask_at(const unsigned char *field, const unsigned char *mask, int len) {
+    bool zero_kind = false;
+    bool ones_kind = false;
+    for (int i = 0; i < len; ++i) {
+        unsigned char m = mask[i];
+        unsigned char sel = field[i] & m;
+        switch (t2) {
+            case CC_ONES:
+                if (sel != m) return false;
+                break;
+            case CC_ZEROS:
+                if (sel != 0) return false;
+                break;
+            default:
+                if (m == 0 || sel == 0)
+                    zero_kind = true;
+                else if (sel == m)
+                    ones_kind = true;
+                else
+                    return true;
+                break;
+        }
+    }
+    return t2 == CC_MIXED ? (zero_kind && ones_kind) : true;
+}
+
+// testmask: tries the mask at `tries` field positions, STEP apart
+// (backwards for REVERSE); cmp1 is left at the position found, or null.
+void testmask(long tries) {
+    ans = 0;
+    int step = cond_step(cnc);
+    if (cnc->cnflags & CNF_REVERSE) step = -step;
+    const unsigned char *mask = reinterpret_cast<const unsigned char *>(cmp3);
+    if (t2 != CC_ONES && t2 != CC_MIXED && t2 != CC_ZEROS) {
+        seterr(ERR_MASKCODE);
+        cmp1 = nullptr;
+        return;
+    }
+    int masklen = cml3;
+    if (masklen > MASK_MAX) {
+        masklen = MASK_MAX;
+        ++cmerrmsk;
+        setret(RC_TESTFAILED);
+    }
+    // A single test never reads beyond the field.
+    if (tries == 1 && !(cnc->cnflags & CNF_SCAN) && cml1 < masklen) masklen = cml1;
+    if (masklen <= 0 || (masklen == 1 && mask[0] == 0)) {
+        cmp1 = nullptr;
+        return;
+    }
+    for (long t = 0; t < tries; ++t, cmp1 += step) {
+        const unsigned char *field = reinterpret_cast<const unsigned char *>(cmp1);
+        bool hit =
+            masklen == 1 ? mask_class(field[0], mask[0]) == t2 : long_mask_at(field, mask, masklen);
+        if (hit) {
+            ans = 1;
+            return;
+        }
+    }
+    cmp1 = nullptr;
+}
+
+// rangertn: searches the field's range of start positions for the value.
+void rangertn(bool delivered) {
+    int step = cond_step(cnc);
+    bool reverse = (cnc->cnflags & CNF_REVERSE) != 0;
+    FLD *field = cnc->cnfld1;
+    if (!delivered) {
+        if (cmfldpos == nullptr) return elem1bad();
+        cmp1 = cmfldpos;
+        cml1 = cmfldlen;
+        if (cml1 <= 0) {
+            bool outside = cmp1 < aacmcir || cmp1 >= aacmcir + aarecarea();
+            if (outside) return elem1bad();
+            return rangefld();
+        }
+        if (reverse && step > 1) {
+            // Keep the last candidate on the step grid counted from the end as written.
+            int off = (cmfldlensv - cml1) % step;
+            cml1 -= (step - off) % step;
+            if (cml1 <= 0) return rangefld();
+        }
+    }
+    if (field->fdlkind == LEN_ANY) {
+        cml1 = cml1 - cml3 + 1;
+        if (cml1 < 1) return elem1bad();
+    }
+    char *last = cmp1 + cml1 - 1;
+    if (!(field->fdpflags & FDP_KNOWN)) {
+        char *limit = aacmcir + aarecarea() - cml3;
+        if (last > limit) last = limit;
+    }
+    if (last < cmp1) return elem1bad();
+    long tries = static_cast<long>((last - cmp1) / step) + 1;
+    char *found = nullptr;
+    ans = 0;
+    if (t2 >= CC_ONES && t2 <= CC_ZEROS) {
+        if (reverse) cmp1 = cmp1 + (tries - 1) * step;
+        testmask(tries);
+        found = ans ? cmp1 : nullptr;
+    } else if (t2 == CC_EQ && step == 1 && !reverse && cml3 > 0) {
+        const char *p = cmp1;
+        while (p <= last) {
+            const void *hit = std::memchr(p, static_cast<unsigned char>(cmp3[0]), last - p + 1);
+            if (hit == nullptr) break;
+            p = static_cast<const char *>(hit);
+            if (std::memcmp(p, cmp3, cml3) == 0) {
+                found = const_cast<char *>(p);
+                ans = 1;
+                break;
+            }
+            ++p;
+        }
+    } else {
+        char *candidate = reverse ? cmp1 + (tries - 1) * step : cmp1;
+        int delta = reverse ? -step : step;
+        for (long t = 0; t < tries; ++t, candidate += delta) {
+            int c = std::memcmp(candidate, cmp3, cml3);
+            cf = c < 0 ? -1 : c > 0 ? 1 : 0;
+            if (setans()) {
+                found = candidate;
+                break;
+            }
+        }
+    }
+    updateat(cnc->cnptr, found);
+}
+
+}  // namespace
+
+// do_if: evaluates the condition cnc and moves cnc to its successor.
+void do_if() {
+    ans = 0;
+    cf = 0;
+    FFREC *file = static_cast<FFREC *>(cnc->cnfile);
+    switch (t2) {
+        case CC_DIR: ans = file != nullptr && (file->ffdir & FDIR_DIRREC); break;
+        case CC_DATA: ans = file != nullptr && !(file->ffdir & FDIR_DIRREC); break;
+        case CC_EOF: ans = file != nullptr && (file->ffstat & FST_EOF); break;
+        case CC_NULL:
+        case CC_NOTNULL: {
+            int n = cnc->cnfld1 != nullptr ? cnc->cnfld1->fdpptr : AT_PTR;
+            bool set = (atptrsw[n] & ATS_SET) != 0;
+            ans = t2 == CC_NULL ? !set : set;
+            break;
+        }
+        default: {
+            if (cnc->cnfld3 == nullptr || qvlsc(cnc->cnfld3) == nullptr) {
+                elem1bad();
+                break;
+            }
+            cmp3 = cmfldpos;
+            cml3 = cmfldlen;
+            char *fieldaddr = qvlsc(cnc->cnfld1);
+            cmp1 = fieldaddr;
+            cml1 = cmfldlen;
+            if (cnc->cnflags & CNF_SCAN) {
+                rangertn(fieldaddr != nullptr);
+            } else if (fieldaddr == nullptr) {
+                elem1bad();
+            } else if (t2 >= CC_ONES && t2 <= CC_ZEROS) {
+                testmask(1);
+            } else if (cnc->cnfld1->fdtype == STR_BIN || cnc->cnfld1->fdtype == STR_PACKED) {
+                arithcmp();
+            } else {
+                charcmp();
+            }
+            break;
+        }
+    }
+    if (ans)
+        cnc = cnc->cnyes;
+    else
+        cnc = startsw == 1 ? cnc->cnstart : cnc->cnno;
+}
+
+// enditall: ends the run at once; returns code.
+int enditall(int code) {
+    if (cnc != nullptr) cnc->cnflags &= ~CNF_TIMES;
+    startsw = -1;
+    cnc = cnlast;
+    return code;
+}
+
+namespace {
+
+// The IF or NOW node that begins the group of action s.
+CN *group_head(CN *s) {
+    CN *g = s;
+    while (g != nullptr && g->type1 != CN1_NOW && g->type1 != CN1_IF) g = g->prev;
+    return g != nullptr ? g : s;
+}
+
+// Counts the live input and output actions; 1 when both kinds are left.
+int live_io() {
+    int inputs = 0;
+    int outputs = 0;
+    for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
+        if (!is_action(n) || (n->cnflags & CNF_CUT) || n->selid == 0) continue;
+        if (n->type2 == CN2_READ)
+            ++inputs;
+        else if ((n->type2 >= CN2_WRITE && n->type2 <= CN2_CLOSE) || n->type2 >= OP_SPECIAL_FIRST)
+            ++outputs;
+    }
+    return inputs != 0 && outputs != 0;
+}
+
+// Takes a START group out of the chains used while START is awaited.
+void unchain_start_group(CN *s) {
+    CN *g = group_head(s);
+    for (CN *n = cn1; n != nullptr; n = n->next)
+        if (n->cnstart == g) n->cnstart = g->cnstart;
+    if (cnstrt1 == g) cnstrt1 = g->cnstart;
+}
+
+}  // namespace
+
+// qvlse: cuts the current action out of the program; 0 when no input or no
+// output statement is left, so the run should end.
+int qvlse() {
+    CN *s = cnc;
+    if (s->cnflags & CNF_CUT) return 1;
+    s->cnflags |= CNF_CUT;
+    if (s->type2 == CN2_START) {
+        if (startsw == 0) {
+            s->seltot -= 1;
+            return 1;
+        }
+        unchain_start_group(s);
+    }
+    CN *n = s->cnyes;
+    CN *x = s;
+    bool group_ends = n != nullptr && (n->type1 == CN1_IF || n->type1 == CN1_NOW || n == cnlast);
+    CN *before = s->prev;
+    if (group_ends && before != nullptr && is_condition(before) && before->cnno == n) {
+        while (x->prev != nullptr && is_condition(x->prev)) x = x->prev;
+        CN *outside = x->prev;
+        if (outside != nullptr && is_action(outside))
+            outside->cnyes = n;
+        else
+            cn1act = n;
+        if (n != nullptr) n->prev = outside;
+    }
+    for (CN *node = cn1; node != nullptr; node = node->next) {
+        if (node->cnno == x) node->cnno = n;
+        if (node->cnyes == x) node->cnyes = n;
+        if (node->prev == x && n != nullptr) node->prev = n->prev;
+        bool jumps = is_action(node) && (node->type2 == CN2_GOTO || node->type2 == CN2_DO);
+        if (jumps && (node->cnfile == x || node->cnfile == s)) {
+            node->cnfile = n;
+            if (node == n) node->stopaft = node->seltot;
+        }
+        if (node == cnlast) break;
+    }
+    if (cn1act == s) cn1act = n;
+    return live_io();
+}
+
+namespace {
+
+// The next file record after f, passing over files found by a directory search.
+FFREC *next_file(FFREC *f) {
+    FFREC *n = f->next;
+    while (n != nullptr && (n->ffdir & FDIR_FOUND)) n = n->next;
+    return n;
+}
+
+// A concatenated file takes over from the one that ended.
+void take_over(FFREC *ended, FFREC *next) {
+    for (CN *n = cn1; n != nullptr; n = n->next) {
+        if (n->cnfile != ended) continue;
+        bool low_op = is_condition(n) || n->type2 < CN2_READ;
+        if (low_op && !(n->cnflags & CNF_DEFIN)) continue;
+        n->cnfile = next;
+        if (is_condition(n) && n->type2 == CC_EOF) next->ffstat |= FST_KIND14;
+    }
+    cmffcb.ffcur = ended;
+    vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
+    if (ended->ffrdw & FRDW_FIRSTIN) {
+        next->ffrdw |= FRDW_FIRSTIN;
+        bool dirdata_started = (next->ffdir & FDIR_DIRDATA) && (next->ffdir & FDIR_STARTED);
+        if (dirdata_started && next_file(next) != nullptr) next_file(next)->ffrdw |= FRDW_FIRSTIN;
+        cmset4(ux + UX_INCNT, 0);
+    }
+    ffc = next;
+    cmffcb.ffcur = next;
+    next->ffrdw |= FRDW_CATTOOK;
+    ffinlast = next;
+}
+
+// End of file of a READ. Returns true when the READ is to be carried out
+// again on a concatenated file.
+bool end_of_file() {
+    cnc->cnflags &= ~CNF_TIMES;
+    cnc->seltot -= 1;
+    FFREC *f = ffc;
+    f->ffstat |= FST_EOF;
+    FFREC *next = next_file(f);
+    if (next != nullptr && (next->ffrdw & FRDW_CAT)) {
+        take_over(f, next);
+        return true;
+    }
+    bool first_input = f == ffin1 || (f->ffrdw & FRDW_FIRSTIN);
+    if (first_input && !(f->ffstat & FST_KIND14)) {
+        enditall(1);
+        return false;
+    }
+    if (!(f->ffkey & FKEY_KEEPOPEN)) {
+        CN *current = cnc;
+        bool ended = false;
+        for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
+            bool reads = is_action(n) && (n->type2 == CN2_READ || n->type2 == CN2_DUMMYR);
+            if (!reads || n->cnfile != f) continue;
+            cnc = n;
+            if (qvlse() == 0) ended = true;
+        }
+        cnc = current;
+        if (ended) startsw = -1;
+    }
+    sfreset(f);
+    cnc = cnc->cnyes;
+    return false;
+}
+
+}  // namespace
+
+// do_then: carries out the action cnc (with its TIMES repetitions) and moves
+// cnc to its successor.
+void do_then() {
+    if (cnc->times > 0) {
+        cnc->timesleft = cnc->times;
+        cnc->cnflags |= CNF_TIMES;
+    }
+    bool start_copy = cnc->selid == 0;
+    if (startsw == 1 && cnc->type2 != CN2_START && !start_copy) {
+        cnc = cnc->cnyes;
+        return;
+    }
+    for (;;) {
+        cnc->seltot += 1;
+        if (cnc->stopaft > 0 && cnc->seltot >= cnc->stopaft && qvlse() == 0) startsw = -1;
+        t2 = cnc->type2;
+        int result = t2 < OP_EXEC_FIRST ? qvlsf() : qvlsp();
+        switch (result) {
+            case EX_NEXT:
+                if (cnc->cnflags & CNF_TIMES) {
+                    if (--cnc->timesleft > 0) continue;
+                    cnc->cnflags &= ~CNF_TIMES;
+                }
+                cnc = cnc->cnyes;
+                return;
+            case EX_ERROR:
+                cnc->cnerrs -= 1;
+                setret(RC_RUNERROR);
+                cmsw1 |= SW1_ABEND;
+                enditall(1);
+                return;
+            case EX_JUMP: cnc = static_cast<CN *>(cnc->cnfile); return;
+            case EX_EOJ:
+                cmsw2 |= SW2_EOJ;
+                enditall(0);
+                return;
+            case EX_SUSP: cnc = cnc->cnstart; return;
+            case EX_EOF:
+                if (end_of_file()) continue;
+                return;
+            default: errlogic(LOGIC_BADRESULT);
+        }
+    }
+}
+
+// qvlss: the selection phase. Returns the recorded error number.
 int qvlss() {
     cmset4(ux + UX_RETCD, 0);
-    return 0;
+    int worklen = cmget4(ux + UX_WORKLEN);
+    if (worklen > 0) setcir(aawork);
+    cmlrecl = worklen >= 1 && worklen <= EOF_RECORD_LEN ? worklen : EOF_RECORD_LEN;
+    cmset4(ux + UX_LRECL, cmlrecl);
+    cnc = startsw == 1 ? cnstrt1 : cn1act;
+    if (ffin1 == nullptr) {
+        if (startsw == 1) errlogic(LOGIC_STARTNOIN);
+        startsw -= 1;
+    }
+    while (cnc != nullptr) {
+        t2 = cnc->type2;
+        cmselid = cnc->selid;
+        if (is_condition(cnc)) {
+            do_if();
+        } else if (is_action(cnc)) {
+            do_then();
+        } else if (startsw == 0) {
+            cnc = cn1act;
+        } else if (startsw == 1) {
+            cnc = cnstrt1;
+        } else {
+            break;
+        }
+    }
+    return cmerrnum;
 }

@@ -1,0 +1,289 @@
+// Run-time file operations: READ, WRITE, UPDATE, OPEN and CLOSE carried out
+// through vrkfio, and their effect on the current record.
+#include <cstring>
+
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlfa.h"
+#include "qvlfld.h"
+#include "qvlss.h"
+#include "vrkcv.h"
+#include "vrkfio.h"
+
+namespace {
+
+// Run-time file errors.
+enum : int {
+    ERR_DSNLONG = 30,     // a run-time file name longer than 255 bytes
+    ERR_READ = 537,       // a read failed
+    ERR_WRITE = 538,      // a write, update or open failed
+    ERR_OPERAND = 542,    // INTO, file-name or RBA/REC operand not usable
+    ERR_KEYCONV = 544,    // RBA/REC key not convertible; one-read keyed position not found
+    ERR_KEYOPND = 545,    // KEY operand not usable
+    ERR_INTO = 546,       // record not delivered into the INTO area
+    ERR_DIRUPD = 565,     // UPDATE of a directory record
+    LOGIC_BADOP = 26001,  // an operation that has no run-time file form
+};
+
+enum : int {
+    DSN_MAX = 255,            // longest file name given at run time
+    UX_NOTFOUND_FLAGS = 100,  // UX byte 100: 0x80 suppresses the not-found text
+    UXNF_NOTEXT = 0x80,
+    RC_NOTFOUND_FILE = 8,    // input file not found or empty
+    RC_TRUNCATED = 5,        // record truncated on output
+    FA_CONV_TYPE_SHIFT = 4,  // conversion code: source type in the high digit
+};
+
+// The record a keyed read shows when no record has the key.
+char keynotfound_text[] = "--- KEY/REC NOT FOUND ---";
+const int KEYNOTFOUND_LEN = sizeof keynotfound_text - 1;
+
+// An empty record for a not-found read whose text is suppressed.
+char empty_record[1];
+
+bool has_work_area() {
+    return cmget4(ux + UX_WORKLEN) > 0;
+}
+
+// The current record after its file can no longer supply one: the work area,
+// or the common record area filled with the file's fill byte.
+void reset_record_area(const FFREC *f) {
+    if (has_work_area()) {
+        setcir(aawork);
+        aasetrecarea(aaworklen);
+        cmlrecl = f->reclen;
+    } else {
+        std::memset(cmirec, f->fill, CM_IREC_LEN);
+        setcir(cmirec);
+        aasetrecarea(CM_IREC_LEN);
+        cmlrecl = 80;
+    }
+    if (cmlrecl > aarecarea()) cmlrecl = aarecarea();
+    cmset4(ux + UX_LRECL, cmlrecl);
+}
+
+// Resolves a file named at run time from its name operand; 0 or an error.
+int resolve_runtime_name(FFREC *f) {
+    if (cnc->type2 == CN2_OPEN) f->ffstat |= FST_CLOSEST;
+    bool needs_name = (f->ffstat & (FST_OPEN | FST_OPENFAIL)) == 0 || (f->ffstat & FST_CLOSEST);
+    if (!needs_name) return 0;
+    if (f->dsnfld == nullptr || qvlsc(f->dsnfld) == nullptr) return ERR_OPERAND;
+    if (cmfldlen > DSN_MAX) return ERR_DSNLONG;
+    if (qvlfn(1) == nullptr) return cmerrnum != 0 ? cmerrnum : ERR_OPERAND;
+    f->ffstat &= ~FST_CLOSEST;
+    return 0;
+}
+
+// The key operand of an RBA or REC read converted into the file's byte
+// address: 0 done, -1 the operand could not be evaluated, 1 not convertible.
+int convert_rba_key(FFREC *f) {
+    FLD *key = cnc->cnfld3 != nullptr ? cnc->cnfld3 : cnc->cnfld1;
+    if (key == nullptr || qvlsc(key) == nullptr) return -1;
+    int64_t value = 0;
+    int rc;
+    if (key->fdpflags & FDP_VALUE) {
+        value = key->fdlval;
+        rc = 0;
+    } else {
+        switch (cnc->cnval >> FA_CONV_TYPE_SHIFT) {
+            case STR_BIN: rc = cvib(&value, cmfldpos, cmfldlen); break;
+            case STR_PACKED: rc = cvpb(&value, cmfldpos, cmfldlen); break;
+            default: rc = cvcb(&value, cmfldpos, cmfldlen); break;
+        }
+    }
+    if (rc != 0) return 1;
+    if (cnc->cnflags & CNF_REC) {
+        if (value < 1) return 1;
+        value = (value - 1) * static_cast<int64_t>(f->lrecl);
+    }
+    f->rba = value;
+    return 0;
+}
+
+// The vrkfio function of a READ, after preparing its key; 0 on an error
+// (recorded in *err).
+int read_function(FFREC *f, int *err) {
+    int fn = F_READ;
+    int flags = cnc->cnflags;
+    if (flags & (CNF_RBA | CNF_REC)) {
+        fn = F_READRBA;
+        int rc = convert_rba_key(f);
+        if (rc == -1) *err = ERR_OPERAND;
+        if (rc > 0) *err = ERR_KEYCONV;
+        if (rc != 0) return 0;
+    } else if (flags & CNF_KEYED) {
+        fn = (flags & CNF_KGE) ? F_READKGE : F_READKEQ;
+        if (cnc->cnfld3 == nullptr || !poselem(cnc->cnfld3)) {
+            *err = ERR_KEYOPND;
+            return 0;
+        }
+        f->keyarg = cmfldpos;
+        f->keyarglen = cmfldlen;
+    }
+    if (flags & CNF_START) cnc->cnflags &= ~CNF_ACCESS;
+    return fn;
+}
+
+// A keyed read found no record: the not-found record, or an error for a
+// one-read keyed position. Returns the record or null after an error.
+char *key_not_found(FFREC *f, char *area, int arealen, bool one_read) {
+    if (one_read) {
+        sferr(ERR_KEYCONV);
+        return nullptr;
+    }
+    int rc = static_cast<unsigned char>(ux[UX_RCKEYNF]);
+    if (rc != 0) {
+        setret(rc);
+        cnc->cnerrs += 1;
+    }
+    if (static_cast<unsigned char>(ux[UX_NOTFOUND_FLAGS]) & UXNF_NOTEXT) {
+        f->reclen = 0;
+        return empty_record;
+    }
+    f->reclen = KEYNOTFOUND_LEN;
+    if (area != nullptr && arealen >= KEYNOTFOUND_LEN) {
+        std::memcpy(area, keynotfound_text, KEYNOTFOUND_LEN);
+        return area;
+    }
+    return keynotfound_text;
+}
+
+// READ: the next record of the statement's file becomes the current record.
+int sf_read(FFREC *f) {
+    f->curlrecl = cmlrecl;
+    ffinlast = f;
+    char *area = nullptr;
+    int arealen = 0;
+    if (has_work_area()) {
+        FLD *into = cnc->cnfld4;
+        if (into != nullptr) {
+            if (qvlsc(into) == nullptr) return sferr(ERR_OPERAND);
+            area = cmfldpos;
+            arealen = cmfldlen;
+        } else {
+            area = aawork;
+            arealen = aaworklen;
+        }
+    }
+    bool one_read = (cnc->cnflags & CNF_START) != 0;
+    int err = 0;
+    int fn = read_function(f, &err);
+    if (fn == 0) return sferr(err);
+    char *rec = vrkfio(&cmffcb, fn, area, arealen);
+    if (rec == nullptr) {
+        const char *msg = cmffcb.errmsg;
+        if (msg == nullptr) {
+            cmlrecl = 0;
+            if (f->ffstat & FST_NOTFND) {
+                cnc->cnerrs += 1;
+                setret(RC_NOTFOUND_FILE);
+            }
+            return EX_EOF;
+        }
+        if (msg[0] != 'K') return sferr(ERR_READ);
+        rec = key_not_found(f, area, arealen, one_read);
+        if (rec == nullptr) return EX_ERROR;
+    }
+    cmlrecl = f->reclen;
+    cmset4(ux + UX_LRECL, cmlrecl);
+    bool delivered = area != nullptr && rec == area;
+    if (area != nullptr && !delivered && (cmfiles & FA_FILES_INTO)) return sferr(ERR_INTO);
+    int worklen = cmget4(ux + UX_WORKLEN);
+    aasetrecarea(cmlrecl > worklen ? cmlrecl : worklen);
+    bool found_data = (f->ffdir & FDIR_DIRDATA) && !(f->ffdir & FDIR_DIRREC);
+    if (found_data && f->dirfcb != nullptr && f->dirfcb->ffcur != nullptr)
+        ffinlast = f->dirfcb->ffcur;
+    if (f->ffrdw & FRDW_FIRSTIN) cmset4(ux + UX_INCNT, ffinlast->reccnt);
+    setcir(delivered ? aawork : rec);
+    return EX_NEXT;
+}
+
+// WRITE and UPDATE: the FROM operand (default: the current record) goes to
+// the statement's file.
+int sf_write(FFREC *f, bool update) {
+    FLD *from = cnc->cnfld4;
+    if (from == nullptr || !poselem(from)) return EX_NEXT;
+    char *data = cmfldpos;
+    int len = cmfldlen;
+    int position = cmposval;
+    bool literal = from->fdpkind == POS_ADDR;
+    if (cmrdwlen != 0 && !literal) {
+        int skip = len < cmrdwlen ? len : cmrdwlen;
+        data += skip;
+        position += skip;
+        len -= skip;
+    }
+    FFCB *fcb = &cmffcb;
+    if (update) {
+        if (f->org == ORG_DIR) {
+            bool found_data = (f->ffdir & FDIR_DIRDATA) && !(f->ffdir & FDIR_DIRREC);
+            if (!found_data || f->dirfcb == nullptr || f->dirfcb->ffcur == nullptr)
+                return sferr(ERR_DIRUPD);
+            fcb = f->dirfcb;
+            f = fcb->ffcur;
+            ffc = f;
+        }
+        if (vrkfio(fcb, F_UPDATE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
+    } else {
+        f->reclen = len;
+        bool special = (from->fdpflags & FDP_KNOWN) != 0;
+        if (f->recfm == RECFM_F && len < f->lrecl && !literal && !special && has_work_area() &&
+            position > 0)
+            f->reclen = cmget4(ux + UX_WORKLEN) - position + 1;
+        if (vrkfio(fcb, F_WRITE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
+    }
+    if (f->ffrdw & FRDW_TRUNC) {
+        setret(RC_TRUNCATED);
+        f->ffrdw &= ~FRDW_TRUNC;
+    }
+    return EX_NEXT;
+}
+
+// OPEN and CLOSE: the file is closed; OPEN opens it again from its start,
+// CLOSE leaves the program without its record.
+int sf_openclose(FFREC *f, bool open) {
+    vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
+    f->ffstat |= FST_REOPEN;
+    if (!open) {
+        f->ffstat |= FST_CLOSEST;
+        if (!has_work_area()) {
+            std::memset(cmirec, f->fill, CM_IREC_LEN);
+            setcir(cmirec);
+            aasetrecarea(CM_IREC_LEN);
+            cmlrecl = 80;
+            cmset4(ux + UX_LRECL, cmlrecl);
+        }
+        return EX_NEXT;
+    }
+    if (vrkfio(&cmffcb, F_OPEN, nullptr, 0) == nullptr) return sferr(ERR_WRITE);
+    return EX_NEXT;
+}
+
+}  // namespace
+
+// qvlsf: carries out the file statement cnc. Returns EX_NEXT, EX_ERROR (an
+// error was recorded) or EX_EOF (end of file of a READ).
+int qvlsf() {
+    FFREC *f = static_cast<FFREC *>(cnc->cnfile);
+    if (f == nullptr) return sferr(ERR_OPERAND);
+    ffc = f;
+    cmffcb.ffcur = f;
+    if (f->ffstat & FST_DSN) {
+        int err = resolve_runtime_name(f);
+        if (err != 0) return sferr(err);
+    }
+    switch (cnc->type2) {
+        case CN2_READ: return sf_read(f);
+        case CN2_WRITE: return sf_write(f, false);
+        case CN2_UPDATE: return sf_write(f, true);
+        case CN2_OPEN: return sf_openclose(f, true);
+        case CN2_CLOSE: return sf_openclose(f, false);
+        default: errlogic(LOGIC_BADOP);
+    }
+}
+
+// The record area after an end of file (used by the selection loop).
+void sfreset(const FFREC *f) {
+    reset_record_area(f);
+}
