@@ -147,6 +147,15 @@ static int fadigits(const TK *t) {
     return n;
 }
 
+// fanumber: whether t looks like a number (a digit, or a sign and a
+// digit), so that reading it cannot take a following keyword.
+static bool fanumber(const TK *t) {
+    if (t == nullptr || (t->flags & (TKF_QUOTED | TKF_HEX)) || t->len < 1) return false;
+    const char *s = t->str;
+    if ((s[0] == '+' || s[0] == '-') && t->len > 1) ++s;
+    return s[0] >= '0' && s[0] <= '9';
+}
+
 // famode: the use mode of an action statement of operation code. Records
 // error 26 when the file was used in a way that shares nothing with this
 // use; the analysis goes on.
@@ -211,7 +220,7 @@ static int dirget(FFREC *f) {
         } else {
             sub = FF_SUBDEF;
             int n = 0;
-            if (tokdata() != nullptr && cmerrnum == 0) {
+            if (fanumber(tokdata()) && cmerrnum == 0) {
                 if (fanum(&n) == 0)
                     sub = n;
                 else

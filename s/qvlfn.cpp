@@ -115,18 +115,24 @@ static int fnappend(FNPARTS *p, int *plen, const char *s, int len) {
     return 0;
 }
 
+// fncwd: puts the current directory (first character upper-cased) ending
+// in "/" into p's path; "./" when it cannot be had. Returns 0 with the
+// length in *plen, or ERR_FNAME when it does not fit.
+static int fncwd(FNPARTS *p, int *plen) {
+    if (getcwd(p->path, FN_PATHMAX - 1) == nullptr) strcpy(p->path, "./");
+    p->path[0] = static_cast<char>(toupper(static_cast<unsigned char>(p->path[0])));
+    *plen = static_cast<int>(strlen(p->path));
+    if (p->path[*plen - 1] != '/') return fnappend(p, plen, "/", 1);
+    return 0;
+}
+
 // fnbase: puts the base directory of relative names into p's path: the
 // current directory (first character upper-cased) ending in "/", replaced
 // by the default directory when that starts with "/", else extended by it.
 // Returns 0 with the length in *plen, or ERR_FNAME when it does not fit.
 static int fnbase(FNPARTS *p, int *plen) {
-    if (getcwd(p->path, FN_PATHMAX - 1) == nullptr) strcpy(p->path, "./");
-    p->path[0] = static_cast<char>(toupper(static_cast<unsigned char>(p->path[0])));
-    *plen = static_cast<int>(strlen(p->path));
-    if (p->path[*plen - 1] != '/') {
-        int err = fnappend(p, plen, "/", 1);
-        if (err != 0) return err;
-    }
+    int err = fncwd(p, plen);
+    if (err != 0) return err;
     if (cmdefdir == nullptr || cmdefdir[0] == '\0') return 0;
     char dir[FN_DIRTERMMAX + 2];  // the default directory ending in "/"
     int dirlen = static_cast<int>(strlen(cmdefdir));
@@ -452,9 +458,13 @@ static FFREC *fncompile() {
 
 // fnvolume: the current directory of the drive that starts path (a letter
 // and a colon), as the file search keeps it for that volume.
-static const char *fnvolume(const char *path) {
+// Without a volume record the current directory stands for it, as it does
+// when a volume is first seen.
+static const char *fnvolume(const char *path, FNPARTS *scratch) {
     VVREC *v = vrkfilevol(&cmffcb, path);
-    return v != nullptr && v->vvcurdir != nullptr ? v->vvcurdir : "";
+    if (v != nullptr && v->vvcurdir != nullptr) return v->vvcurdir;
+    int len = 0;
+    return fncwd(scratch, &len) == 0 ? scratch->path : "";
 }
 
 // fnruntime: rebuilds the full name of the current file from the field just
@@ -468,11 +478,12 @@ static FFREC *fnruntime() {
     memset(&parts, 0, sizeof parts);
     int err = fnsplit(cmfldpos, cmfldlen, &parts);
     if (err != 0) return fnexit(err);
+    FNPARTS volume;                // room for a drive's current directory
     const char *dir = parts.path;  // the directory before the name
     const char *rest = "";         // what follows a drive's current directory
     if (isalpha(static_cast<unsigned char>(parts.path[0])) && parts.path[1] == ':' &&
         parts.path[2] != '/') {
-        dir = fnvolume(parts.path);
+        dir = fnvolume(parts.path, &volume);
         rest = parts.path + 2;
     }
     int dirlen = static_cast<int>(strlen(dir));
