@@ -48,6 +48,10 @@ enum : int {
     PRT_DWMIN = 10,         // data widths outside PRT_DWMIN..PRT_DWMAX are limited
     PRT_DWMAX = 129,        // the widest record line (with its length column) in preca
     PRT_DUMPENC = 0x7C3A,   // default dump frame characters "|" and ":"
+    PRT_DEFPW = 132,        // default page width
+    PRT_DEFDW = 100,        // default data width
+    PRT_DEFPD = 86,         // default page depth
+    PRT_DEFRECLEN = 8,      // default width of the record-length column
 };
 
 extern int prtwmax;          // page width PW (132)

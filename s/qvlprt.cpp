@@ -26,10 +26,10 @@
 #include "vrkfio.h"
 #include "vrktran.h"
 
-int prtwmax = 132;
-int prtwdat = 100;
-int prtlmax = 86;
-int prreclen = 8;
+int prtwmax = PRT_DEFPW;
+int prtwdat = PRT_DEFDW;
+int prtlmax = PRT_DEFPD;
+int prreclen = PRT_DEFRECLEN;
 int prtlrem = 0;
 int pageno = 0;
 const char *prtfnam = nullptr;
@@ -67,18 +67,22 @@ enum : int {
     SEL_RECNO = 0,       // record-print prefix: record number, selection total, selection id
     SEL_TOTAL = 9,
     SEL_ID = 15,
-    STMT_NUMPOINT = 7,   // byte of a statement line that holds the point after its number
-    DUMP_MAXGROUPS = 8,  // four-byte groups per dump line at most
-    DUMP_GROUP = 4,      // bytes per group
-    DUMP_GROUPCOLS = 9,  // eight hexadecimal digits and a blank
-    DUMP_HEXCOL = 8,     // column of the first group
-    DUMP_OFFCOL = 2,     // column of the line's offset
-    DUMP_ENDCOL = 6,     // "-" and the end offset of a run that reaches the end
-    DUMP_SAMECOL = 13,   // "=same="
-    DUMP_COUNTCOL = 23,  // line count of a run
-    DUMP_LINESCOL = 32,  // "lines)"
-    DUMP_SAMEW = 38,     // columns a "=same=" line leaves behind
-    DUMP_RECLCOL = 28,   // record length on the first line
+    STMT_NUMPOINT = 7,     // byte of a statement line that holds the point after its number
+    DUMP_MAXGROUPS = 8,    // four-byte groups per dump line at most
+    DUMP_PWFIXED = 15,     // page columns a dump line needs besides its groups
+    DUMP_PWPERGROUP = 13,  // page columns per group: hexadecimal digits and characters
+    DUMP_GAPGROUPS = 5,    // lines of more groups have a blank after the fourth-last
+    DUMP_FRAMEPAD = 12,    // columns before the left frame besides the groups
+    DUMP_GROUP = 4,        // bytes per group
+    DUMP_GROUPCOLS = 9,    // eight hexadecimal digits and a blank
+    DUMP_HEXCOL = 8,       // column of the first group
+    DUMP_OFFCOL = 2,       // column of the line's offset
+    DUMP_ENDCOL = 6,       // "-" and the end offset of a run that reaches the end
+    DUMP_SAMECOL = 13,     // "=same="
+    DUMP_COUNTCOL = 23,    // line count of a run
+    DUMP_LINESCOL = 32,    // "lines)"
+    DUMP_SAMEW = 38,       // columns a "=same=" line leaves behind
+    DUMP_RECLCOL = 28,     // record length on the first line
 };
 
 static char preca[PRT_LINELEN];  // the print line of record and dump prints
@@ -287,7 +291,7 @@ static void listwrite(const char *text, int len) {
     if (prtfno == STDOUT_FILENO) fflush(stdout);
     if (prtfno == STDERR_FILENO) fflush(stderr);
     if (writev(prtfno, parts, 2) != len + 1) {
-        fprintf(logstream(), "Write %s failed.\n", prtopen);
+        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
         prtdie(RC_WRITEFAIL);
     }
 }
@@ -471,7 +475,7 @@ static int dumpsame(const char *base, int total, int o, int perline, int frame, 
         next += perline;
     }
     std::memset(col(DUMP_ENDCOL), ' ', PRT_CLEARW - DUMP_ENDCOL);
-    std::memcpy(col(DUMP_SAMECOL), "=same=", 6);
+    std::memcpy(col(DUMP_SAMECOL), "=same=", sizeof "=same=" - 1);
     *col(frame) = same;
     *col(frame + perline + 1) = same;
     if (runs > 1) {
@@ -479,7 +483,7 @@ static int dumpsame(const char *base, int total, int o, int perline, int frame, 
         int first = DUMP_COUNTCOL;
         while (*col(first) == ' ') first++;
         *col(first - 1) = '(';
-        std::memcpy(col(DUMP_LINESCOL), "lines)", 6);
+        std::memcpy(col(DUMP_LINESCOL), "lines)", sizeof "lines)" - 1);
     }
     if (next >= total) {
         *col(DUMP_ENDCOL) = '-';
@@ -509,11 +513,11 @@ static void dumpprint(int type) {
         dotsrtn(PT_TEXT);
         lastptyp = type;
     }
-    int groups = (prtpw() - 15) / 13;
+    int groups = (prtpw() - DUMP_PWFIXED) / DUMP_PWPERGROUP;
     if (groups > DUMP_MAXGROUPS) groups = DUMP_MAXGROUPS;
     int perline = DUMP_GROUP * groups;
-    int gap = groups > 5 ? 1 : 0;
-    int frame = DUMP_GROUPCOLS * groups + gap + 12;
+    int gap = groups > DUMP_GAPGROUPS ? 1 : 0;
+    int frame = DUMP_GROUPCOLS * groups + gap + DUMP_FRAMEPAD;
 
     setsel();
     vrkedt(col(DUMP_RECLCOL), cmlrecl, "00009-");
@@ -544,7 +548,7 @@ static void dumpprint(int type) {
             if (n > DUMP_GROUP) n = DUMP_GROUP;
             cvch(col(at), 2 * n, base + o + DUMP_GROUP * g, n);
             at += DUMP_GROUPCOLS;
-            if (gap != 0 && g == groups - 5) at++;
+            if (gap != 0 && g == groups - DUMP_GAPGROUPS) at++;  // after group G-4
         }
         int shown = left < perline ? left : perline;
         if (type != PT_DUMPX) std::memcpy(col(frame + 1), base + o, shown);
@@ -638,7 +642,7 @@ static void closelist() {
     if ((cmswpr & PRS_OPEN) == 0) return;
     // A file system may report a failed write only at the close.
     if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
-        fprintf(logstream(), "Write %s failed.\n", prtopen);
+        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
         prtdie(RC_WRITEFAIL);
     }
     prtfno = -1;
