@@ -11,6 +11,7 @@
 
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvltk.h"
 #include "vrkgcore.h"
@@ -43,11 +44,12 @@ enum : int {
     GK_SNAPMIN = 64,        // first size of the token snapshot
 };
 
-// Access flags of a file statement's node (CN::cnflags): read by relative
-// byte address or by record number; their key values are packed numbers.
+// Packed decimal: sign half bytes and the width of a digit.
 enum : int {
-    GK_CNRBA = 0x10000,
-    GK_CNREC = 0x20000,
+    PK_PLUS = 0x0C,   // sign of a positive number
+    PK_MINUS = 0x0D,  // sign of a negative number
+    PK_DIGIT = 0x0F,  // mask of one digit
+    PK_SHIFT = 4,     // the first digit of a byte is its high half
 };
 
 // The token list as it was at a point of the call: each record with its
@@ -151,7 +153,7 @@ static bool gkplain(const FLD *f) {
 
 // gkrbarec: whether the statement reads by byte address or record number.
 static bool gkrbarec() {
-    return cnc != nullptr && (cnc->cnflags & (GK_CNRBA | GK_CNREC));
+    return cnc != nullptr && (cnc->cnflags & (CNF_RBA | CNF_REC));
 }
 
 // gkarith: whether the statement is ADD or SUB (with all four operations
@@ -196,12 +198,12 @@ static void gkstore(STR_TYP type, const char *text, int n) {
         }
         int digits = static_cast<int>(end - p);
         if (type == STR_PACKED) {
-            int sign = (flags & FDP_MINUS) ? 0x0D : 0x0C;
+            int sign = (flags & FDP_MINUS) ? PK_MINUS : PK_PLUS;
             int i = 0;
             if (digits % 2 == 0) buf[blen++] = static_cast<char>(gkdigit(p[i++]));
             for (; i + 1 < digits; i += 2)
-                buf[blen++] = static_cast<char>(gkdigit(p[i]) << 4 | gkdigit(p[i + 1]));
-            buf[blen++] = static_cast<char>(gkdigit(p[digits - 1]) << 4 | sign);
+                buf[blen++] = static_cast<char>(gkdigit(p[i]) << PK_SHIFT | gkdigit(p[i + 1]));
+            buf[blen++] = static_cast<char>(gkdigit(p[digits - 1]) << PK_SHIFT | sign);
         } else {
             std::memcpy(buf, p, digits);
             blen = digits;
@@ -349,7 +351,7 @@ int gkret(int err) {
         if (err != 0) seterr(err);
     } else if (err != 0) {
         gkundel();
-        cmerrnum = 0;
+        seterr(0);
     }
     swchkarg = 0;
     gksnapn = 0;

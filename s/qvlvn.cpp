@@ -51,43 +51,43 @@ enum : int {
 // of group g is vnspecval[g]; work-area constants are offsets in the common
 // work area.
 static const char vnspecnames[] =
-    "\x0c,CN,"
-    "\x0a,DATE,"
-    "\x16,Diff,"
-    "\x15,DSN,"
-    "\x18,FSIZE,"
-    "\x19,FHDR,"
-    "\x17,FN,FNAME,"
-    "\x0a,HEAD,"
-    "\x0a,PGNO,PAGECOUNT,"
-    "\x10,PARM,"
-    "\x0a,RETCD,RETCODE,"
-    "\x0a,RETVSAM,"
-    "\x0a,RETCMS,CMSRETCD,RETXV,RETSYS,"
-    "\x0a,UXADIFF,"
-    "\x0a,UXATPTR,"
-    "\x0a,UXINCNT,UXINCOUNT,"
-    "\x0a,UXLINE,"
-    "\x0a,UXLRECL,"
-    "\x0a,UXPGNO,"
-    "\x0a,UXREPLYL,"
-    "\x0b,COMRG,COMREG,"
-    "\x0b,UPSI,"
-    "\x0e,PCB,"
-    "\x0e,STATUS,"
-    "\x0e,SEG,"
-    "\x06,FT,"
-    "\x1a,RPL,"
-    "\x1b,SQLDA,"
-    "\x1c,SQLMA,"
-    "\x1d,SQLCA,"
-    "\x1e,VOLID,"
-    "\x1f,RBA,"
-    "\x0f,VRKNAME,"
-    "\x0a,UXLINEREM,"
-    "\x0a,UXPD,"
-    "\x0a,UXPW,"
-    "\x0a,UXDW,"
+    "\x0c,CN,"                            // POS_CN
+    "\x0a,DATE,"                          // POS_WORK
+    "\x16,Diff,"                          // POS_DIFFX
+    "\x15,DSN,"                           // POS_DSN
+    "\x18,FSIZE,"                         // POS_FSIZE
+    "\x19,FHDR,"                          // POS_FHDR
+    "\x17,FN,FNAME,"                      // POS_FNAME
+    "\x0a,HEAD,"                          // POS_WORK
+    "\x0a,PGNO,PAGECOUNT,"                // POS_WORK
+    "\x10,PARM,"                          // POS_PARM
+    "\x0a,RETCD,RETCODE,"                 // POS_WORK
+    "\x0a,RETVSAM,"                       // POS_WORK
+    "\x0a,RETCMS,CMSRETCD,RETXV,RETSYS,"  // POS_WORK
+    "\x0a,UXADIFF,"                       // POS_WORK
+    "\x0a,UXATPTR,"                       // POS_WORK
+    "\x0a,UXINCNT,UXINCOUNT,"             // POS_WORK
+    "\x0a,UXLINE,"                        // POS_WORK
+    "\x0a,UXLRECL,"                       // POS_WORK
+    "\x0a,UXPGNO,"                        // POS_WORK
+    "\x0a,UXREPLYL,"                      // POS_WORK
+    "\x0b,COMRG,COMREG,"                  // POS_COMRG
+    "\x0b,UPSI,"                          // POS_COMRG
+    "\x0e,PCB,"                           // POS_PCB
+    "\x0e,STATUS,"                        // POS_PCB
+    "\x0e,SEG,"                           // POS_PCB
+    "\x06,FT,"                            // POS_ATV
+    "\x1a,RPL,"                           // POS_RPL
+    "\x1b,SQLDA,"                         // POS_SQLDA
+    "\x1c,SQLMA,"                         // POS_SQLMA
+    "\x1d,SQLCA,"                         // POS_SQLCA
+    "\x1e,VOLID,"                         // POS_VOLID
+    "\x1f,RBA,"                           // POS_RBA
+    "\x0f,VRKNAME,"                       // POS_VRKNAME
+    "\x0a,UXLINEREM,"                     // POS_WORK
+    "\x0a,UXPD,"                          // POS_WORK
+    "\x0a,UXPW,"                          // POS_WORK
+    "\x0a,UXDW,"                          // POS_WORK
     ",";
 
 // Starts of the areas that the work-area names address.

@@ -13,6 +13,7 @@
 #include "qvlcn.h"
 #include "qvleq.h"
 #include "qvlerr.h"
+#include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "qvltk.h"

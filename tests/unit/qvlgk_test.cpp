@@ -255,7 +255,7 @@ TEST_F(Gk, LiteralsAndNumbers) {
         {"2147483648",
          GK_NUM,
          0,
-         0x10000,
+         CNF_RBA,
          0,
          STR_PACKED,
          FDP_KNOWN,
@@ -286,8 +286,22 @@ TEST_F(Gk, LiteralsAndNumbers) {
         {"7", GK_NUM, CN2_DIV, 0, 0, STR_PACKED, FDP_KNOWN, {0x7C}},
         {"5+3", GK_NUM | GK_AT | GK_END, CN2_ADD, 0, 0, STR_PACKED, FDP_KNOWN, {0x8C}},
         // Keys of byte-address and record-number reads are packed too.
-        {"100", 0x8494, 0, 0x10000, 0, STR_PACKED, FDP_KNOWN, {0x10, 0x0C}},
-        {"100", 0x8494, 0, 0x20000, 0, STR_PACKED, FDP_KNOWN, {0x10, 0x0C}},
+        {"100",
+         GK_TYPE | GK_NUM | GK_AT | GK_END | GK_P,
+         0,
+         CNF_RBA,
+         0,
+         STR_PACKED,
+         FDP_KNOWN,
+         {0x10, 0x0C}},
+        {"100",
+         GK_TYPE | GK_NUM | GK_AT | GK_END | GK_P,
+         0,
+         CNF_REC,
+         0,
+         STR_PACKED,
+         FDP_KNOWN,
+         {0x10, 0x0C}},
     };
     for (const LitCase &c : cases) {
         SetUp();
@@ -447,7 +461,7 @@ TEST_F(Gk, TrialFailuresLeaveTheStatementAsItWas) {
     SetUp();
     fldt::tokenise("'ABC' X");
     fp = nullptr;
-    EXPECT_EQ(chkarg(&fp, 0xD1), 7);
+    EXPECT_EQ(chkarg(&fp, GK_AT | GK_FROM | GK_END | GK_TRIAL), 7);
     EXPECT_EQ(cmerrnum, 0);
     EXPECT_EQ(chkarg(&fp, GK_QLIT), 0);
     EXPECT_EQ(fldt::bytes(fp), (std::vector<int>{'A', 'B', 'C'}));
