@@ -145,6 +145,22 @@ enum : int {
     CA_FILES_SUSP = 64,   // cmfiles: a SUSP statement was compiled
 };
 
+// Conversion codes (CN::cnval of conversions): the source kind in the high
+// hexadecimal digit, the target kind in the low one.
+enum : int {
+    CVC_CVE = 0x15,    // CVE: ASCII to EBCDIC, a translation
+    CVC_UNPKB = 0x23,  // UNPKB, CVBC: binary to character
+    CVC_CVD = 0x24,    // CVD: binary to packed
+    CVC_PACKB = 0x32,  // PACKB, CVCB: character to binary
+    CVC_PACK = 0x34,   // PACK, CVCP: character to packed
+    CVC_CHARF = 0x36,  // CVCF: not supported
+    CVC_CVH = 0x38,    // CVH: character to hexadecimal text
+    CVC_CVB = 0x42,    // CVB: packed to binary
+    CVC_UNPK = 0x43,   // UNPK, CVPC: packed to character
+    CVC_CVA = 0x51,    // CVA: EBCDIC to ASCII, a translation
+    CVC_FCHAR = 0x63,  // CVFC: not supported
+};
+
 // The class lasttype takes after END, CANCEL or QUIT: the input loop stops.
 enum : int { CN1_STOPINPUT = 9 };
 

@@ -241,11 +241,11 @@ int cvxx_kwd(char *token) {
     int len = static_cast<int>(std::strlen(token));
     if (len == CV_SHORTLEN) {
         switch (token[2]) {
-            case 'A': return 0x51;
-            case 'B': return 0x42;
-            case 'D': return 0x24;
-            case 'E': return 0x15;
-            case 'H': return 0x38;
+            case 'A': return CVC_CVA;
+            case 'B': return CVC_CVB;
+            case 'D': return CVC_CVD;
+            case 'E': return CVC_CVE;
+            case 'H': return CVC_CVH;
             default: return CV_NONE;
         }
     }
@@ -345,8 +345,8 @@ static const VERB verbs1[] = {
     {'M', VB_WORDS, "MARC", notyet_rtn, CN2_MARC},
     {'O', VB_WORDS, "OPEN", setopio, CN2_OPEN},
     {'P', VB_WORDS, "P,POS", qvlga, CN2_LET},
-    {'P', VB_WORDS, "PK,PACK", cvxx_rtn, 0x34},
-    {'P', VB_WORDS, "PACKB", cvxx_rtn, 0x32},
+    {'P', VB_WORDS, "PK,PACK", cvxx_rtn, CVC_PACK},
+    {'P', VB_WORDS, "PACKB", cvxx_rtn, CVC_PACKB},
     {'P', VB_WORDS, "PERFORM", goto_rtn, CN2_DO},
     {'R', VB_WORDS, "RD,READ", setopio, CN2_READ},
     {'R', VB_WORDS, "REPL,REPLACE,REWRITE", setopio, CN2_UPDATE},
@@ -366,8 +366,8 @@ static const VERB verbs1[] = {
     {'T', VB_WORDS, "TR,TRAN", qvlga, CN2_TRAN},
     {'T', VB_WORDS, "TOUCH", qvlga, CN2_TOUCH},
     {'U', VB_WORDS, "UNIX", noparm_rtn, CN2_SYSTEM},
-    {'U', VB_WORDS, "UNPK", cvxx_rtn, 0x43},
-    {'U', VB_WORDS, "UNPKB", cvxx_rtn, 0x23},
+    {'U', VB_WORDS, "UNPK", cvxx_rtn, CVC_UNPK},
+    {'U', VB_WORDS, "UNPKB", cvxx_rtn, CVC_UNPKB},
     {'U', VB_WORDS, "UPD,UPDATE", setopio, CN2_UPDATE},
     {'U', VB_WORDS, "UPPER", tran_ent, CN2_TRAN},
     {'U', VB_WORDS, "UTIME", qvlga, CN2_TOUCH},

@@ -26,19 +26,15 @@ enum : int {
     SPACE_MAXLINES = 255,  // SPACE and LINE counts above this start a new page
     SECS_MIN = 60,
     SECS_HOUR = 3600,
-    PW_MIN = 66,        // narrowest page
-    DW_MIN = 10,        // narrowest data width ...
-    DW_RESET = 60,      // ... and what a narrower one becomes
-    PD_MIN = 10,        // shallowest page
-    PRRECLEN_ON = 8,    // width of the record-length column
-    FLAG_EOM = 1,       // FLAG EOM: end of member
-    FLAG_EOD = 2,       // FLAG EOD: end of disk
-    ENC_HIGH = 8,       // shift of the first dump-enclosure character
-    ENC_LOW = 0xFF,     // mask of the second one
-    CONV_CVE = 0x15,    // ASCII to EBCDIC: a translation
-    CONV_CVA = 0x51,    // EBCDIC to ASCII: a translation
-    CONV_CHARF = 0x36,  // not supported
-    CONV_FCHAR = 0x63,  // not supported
+    PW_MIN = 66,      // narrowest page
+    DW_MIN = 10,      // narrowest data width ...
+    DW_RESET = 60,    // ... and what a narrower one becomes
+    PD_MIN = 10,      // shallowest page
+    PRRECLEN_ON = 8,  // width of the record-length column
+    FLAG_EOM = 1,     // FLAG EOM: end of member
+    FLAG_EOD = 2,     // FLAG EOD: end of disk
+    ENC_HIGH = 8,     // shift of the first dump-enclosure character
+    ENC_LOW = 0xFF,   // mask of the second one
 };
 
 // The reply field of LOG ... REPLY: a field operand first, tried quietly.
@@ -331,8 +327,8 @@ int tran_rtn() {
 // cvxx_rtn: a conversion verb with conversion code conv.
 int cvxx_rtn(int conv) {
     cnc->cnval = conv;
-    if (conv == CONV_CVE || conv == CONV_CVA) return tran_rtn();
-    if (conv == CONV_CHARF || conv == CONV_FCHAR) return notyet_rtn(CN2_CONV);
+    if (conv == CVC_CVE || conv == CVC_CVA) return tran_rtn();
+    if (conv == CVC_CHARF || conv == CVC_FCHAR) return notyet_rtn(CN2_CONV);
     return qvlga(CN2_CONV);
 }
 
