@@ -739,7 +739,11 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
             vrkferrx(fcb, E_BADRDW);
             return RD_ERR;
         }
+        int atstart = f->reccnt == 0 && f->bufpos - f->bufleft == 0;
         d = rdbdw(f, d);
+        // A file whose first record has no block descriptor has none: later
+        // records whose data looks like a descriptor are not taken for blocks.
+        if (atstart && f->blklen == 0 && !(f->ffstrm & FSTRM_BDW)) f->ffstrm |= FSTRM_NOBDW;
     } else if (f->recfm == RECFM_MFV) {
         d = valmfv(f->buf + f->bufused);
         pad = -d & (FF_ALIGN - 1);
@@ -811,11 +815,19 @@ static int rdone(FFCB *fcb, FFREC *f, FFGOT *got) {
     }
 }
 
+// Reading past the last record: the file is closed (unless kept open for
+// keyed reads) and the address is the end of the data.
+static int rdend(FFCB *fcb, FFREC *f) {
+    if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
+    f->rba = f->bufpos;
+    return RD_EOF;
+}
+
 // Finds the next record: refills as needed. Returns RD_OK, RD_EOF or RD_ERR.
 static int rdnext(FFCB *fcb, FFREC *f, FFGOT *got) {
     for (;;) {
         if (f->bufleft <= 1) {
-            if (f->bufleft == 0 && ffexhausted(f)) return RD_EOF;
+            if (f->bufleft == 0 && ffexhausted(f)) return rdend(fcb, f);
             if (!topupbuf(fcb)) return fcb->errmsg ? RD_ERR : RD_EOF;
         }
         int rc = rdone(fcb, f, got);

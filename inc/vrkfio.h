@@ -310,6 +310,7 @@ int64_t getrba(const FFREC *f);             // address of the record just read
 int valrdw(const FFREC *f, const char *p);  // descriptor word: length, or 0 when invalid
 int valmfv(const char *p);                  // whole length of an MFV record from its header
 int writeok(FFREC *f);                      // writes the output buffer; 1 done, 0 failed
+void mfvmkhdr(char *hdr, int bufsize, time_t when);  // the 128-byte MFV file header
 
 // File search and directory input (vrkfilef.cpp).
 FFREC *vrkfilefirst(FFCB *fcb);
