@@ -55,6 +55,7 @@ enum : int {
     HD1_COL0 = 2,        // byte of hd1 that holds print column 0
     HD1_CTL = 1,         // byte of hd1 that holds its control character
     HD1_TITLEEND = 58,   // first byte of hd1 after the title
+    HD_TITLELEN = 56,    // bytes of the title and of its underline
     HD2_TITLEEND = 56,   // first byte of hd2 after the title's underline
     HD_DATECOL = 27,     // the date starts this many columns before the page's end
     HD_DATELEN = 16,     // yyyy/mm/dd hh:mm
@@ -99,6 +100,13 @@ static int minlin;           // lines a record or dump print needs on the page
 static int pagepos;          // byte of hd1 that receives the page number
 static const char *prtopen;  // name of the open list file, for messages
 static bool prtreopen;       // the list was closed once: a reopen appends
+// The title and its underline before the last heading build placed date and
+// page field over their end (on a narrow page), and what it left there.
+static char hd1title[HD_TITLELEN];
+static char hd1shown[HD_TITLELEN];
+static char hd2title[HD_TITLELEN];
+static char hd2shown[HD_TITLELEN];
+static bool hdkept;  // the four copies are set
 
 // How one print type turns the data of a group into lines: the table for
 // the first line (null: untranslated) and for the further lines of records
@@ -336,10 +344,22 @@ static void buildscales(int dw) {
     scaledw = dw;
 }
 
+// keeptitle: a title (or its underline) of HD_TITLELEN bytes that still
+// holds what the last heading build left there gets back the text it had
+// before that build's date and page field covered its end; then its text
+// is kept for the next build. A title replaced since is taken as it is.
+static void keeptitle(char *title, char *kept, const char *shown) {
+    if (hdkept && std::memcmp(title, shown, HD_TITLELEN) == 0)
+        std::memcpy(title, kept, HD_TITLELEN);
+    std::memcpy(kept, title, HD_TITLELEN);
+}
+
 // buildhead: completes hd1 and hd2 for the page width: the date and time of
 // the date block and "PAGE9999" at the right end, their underlines below.
 static void buildhead() {
     int pw = prtpw();
+    keeptitle(hd1 + HD1_COL0, hd1title, hd1shown);
+    keeptitle(hd2, hd2title, hd2shown);
     std::memset(hd1 + HD1_TITLEEND, ' ', PRT_LINELEN - int{HD1_TITLEEND});
     std::memcpy(hd1 + HD1_COL0 + pw - HD_DATECOL, cmdate + DATE_TEXTPOS, HD_DATELEN);
     std::memcpy(hd1 + HD1_COL0 + pw - HD_PAGECOL, "PAGE9999", HD_PAGECOL);
@@ -349,6 +369,9 @@ static void buildhead() {
     std::memset(hd2 + pw - HD_UNDERLEN, '-', HD_UNDERLEN);
     std::memset(hd2 + pw - HD_GAPCOL, ' ', HD_GAPLEN);
     hd2l = pw;
+    std::memcpy(hd1shown, hd1 + HD1_COL0, HD_TITLELEN);
+    std::memcpy(hd2shown, hd2, HD_TITLELEN);
+    hdkept = true;
     buildscales(prtdw());
     cmswpr |= PRS_HEADOK;
 }

@@ -204,6 +204,47 @@ TEST_F(Prt, NarrowPageMovesDateAndPageOverTheTitle) {
     EXPECT_EQ(std::string(hd1 + 2 + 39, 16), kDate);
 }
 
+TEST_F(Prt, WiderPageAfterANarrowOneShowsTheWholeTitleAgain) {
+    prtwmax = 66;
+    openlist();
+    prtwmax = 132;
+    cmswpr &= ~PRS_HEADOK;
+    prtlrem = 0;
+    text("WIDE");
+    EXPECT_EQ(list(), heading(1, '\r', 66) + "\n" + heading(2, '\f') + "\nWIDE\n");
+}
+
+TEST_F(Prt, NewTitleOnANarrowPageIsTakenAsGiven) {
+    prtwmax = 66;
+    openlist();
+    std::memcpy(hd1 + 2, "A NEW TITLE", 11);  // as OPTION HEAD writes it
+    std::memset(hd1 + 13, ' ', 45);
+    std::memset(hd2, ' ', 56);
+    std::memset(hd2, '-', 11);
+    cmswpr &= ~PRS_HEADOK;
+    prtlrem = 0;
+    text("T");
+    std::string l1 = "\fA NEW TITLE" + sp(28) + kDate + sp(3) + "PAGE   2\n";
+    std::string l2 =
+        std::string(11, '-') + sp(28) + std::string(16, '-') + sp(3) + std::string(8, '-') + "\n";
+    EXPECT_EQ(list(), heading(1, '\r', 66) + "\n" + l1 + l2 + "\nT\n");
+}
+
+TEST_F(Prt, ScalesFollowAChangeOfDataWidth) {
+    prtwdat = 10;
+    openlist();
+    field("A", PT_RECC);
+    text("M");
+    prtwdat = 20;
+    cmswpr &= ~PRS_HEADOK;
+    field("B", PT_RECC);
+    std::string top20 = "    INPUT   SEL SEL" + sp(21) + "  RECORD\n" +
+                        "    RECNO   TOT ID.          1         2  LENGTH\n" +
+                        "    -----   --- --- ....,....0....,....0  ------\n";
+    EXPECT_EQ(list(), heading(1, '\r') + "\n" + kTop10 + prefix(1, 1, 1) + "A" + sp(15) + "1\n" +
+                          kBot10 + "M\n" + top20 + prefix(1, 1, 1) + "B" + sp(25) + "1\n");
+}
+
 TEST_F(Prt, StatementLinesCarryTheirNumberAndSpacing) {
     openlist();
     stmt(' ', 1, "READ IN.DAT");
