@@ -19,6 +19,7 @@
 #include "qvlii.h"
 #include "qvlprt.h"
 #include "qvltk.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
 
 CN *cn1;      // first node of the chain
@@ -796,6 +797,18 @@ static const char *labelof(const void *p) {
     return nullptr;
 }
 
+// Prints the file record a node names by its id, when it is one of the chain.
+static void prfile(FILE *out, const void *p) {
+    for (const FFREC *f = ff1; f != nullptr; f = f->next) {
+        if (f != p) continue;
+        int len = static_cast<int>(std::strlen(f->fileid));
+        while (len > 0 && f->fileid[len - 1] == ' ') --len;
+        std::fprintf(out, " file=%.*s", len, f->fileid);
+        return;
+    }
+    std::fprintf(out, " file=?");
+}
+
 // cnprint: prints every node of the chain (class, code, print type, id,
 // counts, links as ordinals, operands) and then the labels, for tests and
 // debugging.
@@ -822,7 +835,7 @@ void cnprint(FILE *out) {
             else if (target >= 0)
                 std::fprintf(out, " target=#%d", target);
             else
-                std::fprintf(out, " file");
+                prfile(out, n->cnfile);
         }
         prfld(out, "fld1", n->cnfld1);
         prfld(out, "fld2", n->cnfld2);

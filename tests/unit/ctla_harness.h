@@ -156,6 +156,7 @@ inline bool qvlfaworks() {
 }
 
 // Names the pieces in needs that are still placeholders; empty when none.
+// The first probe of a piece starts a fresh analysis: ask before compiling.
 inline std::string missing(int needs) {
     std::string names;
     if ((needs & NEED_VALNNN) && !valnnnworks()) names += "valnnn ";

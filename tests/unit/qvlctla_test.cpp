@@ -562,6 +562,7 @@ TEST_F(CtlaTest, ArgumentReferencesBeyondTheArgumentsGiven) {
 }
 
 TEST_F(CtlaTest, ChainPrinterShowsNodesAndLabels) {
+    bool files = ctla::missing(ctla::NEED_QVLFA).empty();  // probed before the chain is built
     ctla::compile("IF X");
     ctla::compile("THEN GOTO L1");
     ctla::compile("L1");
@@ -572,6 +573,10 @@ TEST_F(CtlaTest, ChainPrinterShowsNodesAndLabels) {
     EXPECT_NE(d.find("label=L1"), std::string::npos) << d;
     EXPECT_NE(d.find("#2 NOW code=52 t3=5 selid=2 val=0x1"), std::string::npos) << d;
     EXPECT_NE(d.find("label L1 -> #2"), std::string::npos) << d;
+    if (!files) return;
+    ctla::compile("READ IN.DAT");
+    d = ctla::dump();
+    EXPECT_NE(d.find("#3 NOW code=18 selid=3 file=IN"), std::string::npos) << d;
 }
 
 }  // namespace
