@@ -466,7 +466,7 @@ static int vnname(VNSTATE *st) {
             bool whole = name == tkc->str && stop == st->end;
             bool pword =
                 (len == 1 && name[0] == 'P') || (len == 3 && std::memcmp(name, "POS", 3) == 0);
-            TK *after = tkc->next;
+            TK *after = (tkc->flags & TKF_TEMPLATE) ? tkc->next : vnfree(tkc->next);
             bool inner = (tkc->flags & (TKF_TEMPLATE | TKF_INSERTED)) && after != nullptr &&
                          !(after->flags & (TKF_GRPEND | TKF_END));
             if (whole && pword && (toktotc > 1 || inner)) {

@@ -260,6 +260,7 @@ TEST_F(Vn, EquNamesFollowedWithTheirSigns) {
     fldt::equ("M", {"5"});
     fldt::equ("MN", {"10", "-4"});
     fldt::equ("NN", {"1-N"});
+    fldt::equ("F", {"P", "10"});
     const EquCase checked[] = {
         {"100-N", 87},   {"100+N", 111}, {"-N+20", 7},
         {"N", 11},       {"M+1", 5},     {"100-MN", 93},  // EQU MN 10 -4: 100-(10-4) = 94
