@@ -177,7 +177,9 @@ static int gkdigit(char c) {
 static void gkstore(STR_TYP type, const char *text, int n) {
     FLD *f = fdc;
     if (f->fdnext != nullptr) errlogic(LOGIC_LITCHAIN);
-    char *buf = vrkgnew<char>(n + 1, 0, "lit");
+    // The token's length plus a terminator; a number written without digits
+    // still takes the one digit 0.
+    char *buf = vrkgnew<char>((n > 0 ? n : 1) + 1, 0, "lit");
     int flags = FDP_KNOWN;
     int blen = 0;  // bytes of the literal
     if (type == STR_CHAR) {

@@ -500,6 +500,44 @@ TEST_F(Gk, LiteralFallbackPutsBackWhatThePositionTook) {
     EXPECT_STREQ(tokfu()->str, "+");
 }
 
+TEST_F(Gk, StorargNumbersLoseSignAndLeadingZeros) {
+    struct Case {
+        const char *token;
+        STR_TYP type;
+        int pflags;
+        std::vector<int> bytes;
+    };
+    const Case cases[] = {
+        {"+007", STR_ZONED, FDP_KNOWN, {'7'}},
+        {"-000120", STR_ZONED, FDP_KNOWN | FDP_MINUS, {'1', '2', '0'}},
+        {"000", STR_PACKED, FDP_KNOWN, {0x0C}},
+        {"-", STR_PACKED, FDP_KNOWN | FDP_MINUS, {0x0D}},  // no digit: the number 0
+        {"123456789012", STR_PACKED, FDP_KNOWN, {0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x2C}},
+    };
+    // 123456789012 has an even digit count: 12 digits and the sign make 13
+    // half bytes, so the first byte holds a 0 and the digit 1, then pairs,
+    // then the last digit with the sign C.
+    for (const Case &c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.token);
+        fldt::tokenise(c.token);
+        FLD lit{};
+        fdc = &lit;
+        EXPECT_EQ(storarg(c.type), 0);
+        EXPECT_EQ(lit.fdpflags, c.pflags);
+        EXPECT_EQ(lit.fdtype, c.type);
+        EXPECT_EQ(fldt::bytes(&lit), c.bytes);
+        EXPECT_EQ(lit.fdlval, lit.fddlen);
+        EXPECT_EQ(tokfu(), nullptr);
+    }
+    // No token left.
+    fldt::tokenise("A");
+    tokdel();
+    FLD lit{};
+    fdc = &lit;
+    EXPECT_EQ(storarg(STR_CHAR), 5);
+}
+
 TEST_F(Gk, InternalErrors) {
     EXPECT_EXIT(fldmake(nullptr), ::testing::ExitedWithCode(9301 & 0xFF), "Logic Error=9301");
     EXPECT_EXIT(
