@@ -99,6 +99,7 @@ void scsetat();
 
 // Phases and executors.
 int qvlaa();
+int aalink();  // the successor links of the node chain up to the END node cnlast
 int geomset(FFREC *file);
 int qvlss();
 void do_if();

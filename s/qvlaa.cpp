@@ -89,9 +89,11 @@ bool is_condition(const CN *n) {
     return n->type1 >= CN1_IF;
 }
 
-// Links every node to its successors, walking backwards from the node before
-// the END node. Returns 0 or an error number.
-int link_nodes() {
+}  // namespace
+
+// aalink: links every node to its successors, walking backwards from the
+// node before the END node (cnlast). Returns 0 or an error number.
+int aalink() {
     CN *next = cnlast;   // successor of a true condition or a completed action
     CN *other = cnlast;  // successor of a false condition
     CN *group = cnlast;  // the node after the group being walked
@@ -141,6 +143,8 @@ int link_nodes() {
     cn1act = cn1;
     return err;
 }
+
+namespace {
 
 // Gives every node its START successor and puts a copy of the first input
 // statement in front of the program. Returns 0 or error 50 (recorded).
@@ -337,7 +341,7 @@ int qvlaa() {
     cnmake();
     cnlast = cnc;
     if (cn1 == nullptr) cn1 = cnlast;
-    int err = link_nodes();
+    int err = aalink();
     if (err) return seterr(err);
     int start_err = 0;
     if (startsw != 0) start_err = link_start();
