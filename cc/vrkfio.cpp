@@ -62,6 +62,7 @@ static const char E_MFVSTRM[] = "RECFM=MFV not supported on a stream.";
 
 enum : int {
     LOGIC_FIONOREC = 7801,  // vrkfio called without a current file record
+    LOGIC_FIORECFM = 7802,  // a file opened without a record format
     FF_NAMEMAX = PATH_MAX,  // longest name to open
     FF_PERMS = 0666,        // permissions of a created file (before the umask)
     FF_VLOOK = 8,           // V: bytes wanted for a descriptor and the word after it
@@ -365,6 +366,8 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
         ffclose(fcb, f);
         if (fcb->errmsg) return nullptr;
     }
+    // Allocation gives every data file its format before it is opened.
+    if (f->org != ORG_DIR && (f->recfm < RECFM_F || f->recfm > RECFM_MFV)) errlogic(LOGIC_FIORECFM);
     f->ffstat &= ~FST_OPENCLR;
     const char *err = ffgeom(f);
     if (err) return vrkferrx(fcb, err);
@@ -883,6 +886,8 @@ static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
         f->ffstat |= FST_NOTFND | FST_EOF;
         return rdeof(f, area, len);
     }
+    // Reading would take over the buffer of records not yet written.
+    if (ffoutput(f)) return vrkferrx(fcb, E_FUNC);
     if (!(f->ffstat & FST_OPEN)) {
         // A file read to its end stays at its end unless it may be taken again.
         if ((f->ffstat & FST_EOF) && (f->ffstat & (FST_OPENED | FST_NOTFND)) &&

@@ -373,6 +373,16 @@ TEST_F(FioTest, WriteFailures) {
     testing::internal::GetCapturedStdout();
     EXPECT_STREQ(cmffcb.errmsg, "I/O func bad.");
     EXPECT_EQ(get("IN.DAT"), "x");
+
+    // Reading an output file is refused; its buffered records still go out.
+    FFREC *o = mkfile("O", "DAT", FMODE_OUT, RECFM_U, 10);
+    ASSERT_TRUE(wr(o, "kept"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rd(o), "<err>");
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(cmffcb.errmsg, "I/O func bad.");
+    io(o, F_CLOSE);
+    EXPECT_EQ(get("O.DAT"), "kept\n");
 }
 
 // Standard streams are written through strm and never closed.
