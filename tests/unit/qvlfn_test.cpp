@@ -128,6 +128,22 @@ TEST_F(FnTest, NamesKeepTheLetterCaseTypedExceptFromEquAndForCall) {
     EXPECT_EQ(fa::fileof(r.node)->mode, FMODE_CALL);
 }
 
+TEST_F(FnTest, NameFromAnEquValueIsTakenAsSubstituted) {
+    // A token that a substitution inserted keeps the text it was given.
+    for (bool inserted : {true, false}) {
+        fa::reset();
+        cnmake();
+        cnc->type1 = CN1_NOW;
+        cnc->type2 = CN2_READ;
+        ctla::tokenise("data.txt");
+        tkc = tokfu();
+        if (inserted) tkc->flags |= TKF_INSERTED;
+        ASSERT_EQ(qvlfa(), 0);
+        EXPECT_STREQ(ffc->name, inserted ? "DATA" : "data");
+        EXPECT_STREQ(ffc->ext, inserted ? "TXT" : "txt");
+    }
+}
+
 TEST_F(FnTest, KnownFilesAreMatchedByNameExtensionAndPath) {
     struct Case {
         std::vector<const char *> stmts;
