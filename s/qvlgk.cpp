@@ -394,7 +394,8 @@ static int gkparsepos(FLD **pp, VN_ARG what) {
 // position becomes the length, and the position follows the keyword found by
 // fn. Returns the error.
 static int gklenfirst(char *(*fn)(const char *words)) {
-    for (FLD *f = f1; f != nullptr; f = (f->fdpflags & FDP_CHAIN) ? f->fdnext : nullptr) {
+    for (FLD *f = f1, *next = nullptr; f != nullptr; f = next) {
+        next = (f->fdpflags & FDP_CHAIN) ? f->fdnext : nullptr;
         f->fdlkind = f->fdpkind;
         f->fdlval = f->fdpkind == POS_NUM ? f->fdpval + 1 : f->fdpval;
         f->fdlptr = f->fdpptr;

@@ -150,6 +150,18 @@ TEST_F(Gk, EndOfAnotherKindKeepsItsDescriptor) {
     EXPECT_EQ(tokfu(), nullptr);
 }
 
+TEST_F(Gk, LengthBeforePositionMovesTheWholeChain) {
+    ASSERT_EQ(compile("@A+@B-1 AT 20", GK_AT), 0);
+    check(fp, {POS_NUM, 19, 0, 0, LEN_ATNAME, 0, 2, FDL_CHAIN, 0});
+    ASSERT_NE(fp->fdnext, nullptr);
+    FLD *g = fp->fdnext;
+    EXPECT_EQ(g->fdlkind, LEN_ATNAME);
+    EXPECT_EQ(g->fdlptr, 3);
+    EXPECT_EQ(g->fdlval, -1);
+    EXPECT_EQ(g->fdpkind, POS_NONE);
+    EXPECT_EQ(g->fdpflags, 0);
+}
+
 TEST_F(Gk, EndPositionForAPositionAlreadyHeld) {
     fldt::tokenise("10 14");
     ASSERT_EQ(chkarg(&fp, GK_LENOPT), 0);
