@@ -37,6 +37,8 @@ enum : int {
     ERR_FAVOL = 140,        // VOL or CAT without a value
     ERR_FASORT = 166,       // bad SORT value
     LOGIC_FANOCODE = 3872,  // a file statement without an operation code
+    FA_MODEINS = 0x20,      // use mode of INSERT
+    FA_MODEDEL = 0x40,      // use mode of DELETE
     FA_WORKMIN = 22,        // least work area of a file that is not fixed
     FA_TABDEF = 8,          // tab width of TABS without a number
     FA_TABOFF = -1,         // no tab expansion
@@ -165,8 +167,8 @@ static void famode(FFREC *f, int code) {
         case CN2_READ: want = FMODE_IN; break;
         case CN2_WRITE: want = FMODE_OUT; break;
         case CN2_UPDATE: want = FMODE_UPD; break;
-        case CN2_INSERT: want = 0x20; break;
-        case CN2_DELETE: want = 0x40; break;
+        case CN2_INSERT: want = FA_MODEINS; break;
+        case CN2_DELETE: want = FA_MODEDEL; break;
         case CN2_CALL: want = FMODE_CALL; break;
         default:
             if (code >= CN2_OPEN) f->ffkey |= FKEY_KEEPOPEN;

@@ -235,7 +235,7 @@ static void fnstream(FFREC *f) {
     }
 }
 
-// fnspecial: names p after the special name of kind (typed as t) and, in a
+// fnspecialname: names p after the special name of kind (typed as t) and, in a
 // file statement, turns a dummy file's operation into its dummy form.
 static void fnspecialname(int kind, const TK *t, FNPARTS *p) {
     char typed[FN_TEXTMAX + 1];
@@ -360,7 +360,11 @@ static void fldfree(FLD **pp) {
 // 0 or ERR_FNDSN.
 static int fndsn(FFREC *f) {
     f->ffstat |= FST_DSN | FST_REOPEN;
-    if (f->dsnfld == nullptr) return chkarg(&f->dsnfld, GK_DSNNEW) != 0 ? ERR_FNDSN : 0;
+    if (f->dsnfld == nullptr) {
+        if (chkarg(&f->dsnfld, GK_DSNNEW) == 0) return 0;
+        fldfree(&f->dsnfld);  // a later statement may give a valid one
+        return ERR_FNDSN;
+    }
     if (f->dsnfld->fdpkind == POS_ADDR) {
         TK *t = tokdata();
         if (t == nullptr || t->len != f->dsnfld->fddlen ||
