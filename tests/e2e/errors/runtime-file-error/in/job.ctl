@@ -1,0 +1,2 @@
+read in.dat nopsum
+then write /nonexistent/x/out.dat
