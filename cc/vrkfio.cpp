@@ -71,6 +71,11 @@ enum : int {
     FF_MFVLENHI = 0x0f,     // MFV: length bits of the first header byte
     FF_ALIGN = 4,           // MFV: records padded to a multiple of this
     FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
+    FF_LENLEN = 2,          // the length field of a descriptor word
+    FF_BYTEVALS = 256,      // values of one byte
+    LE_ONE = 1,             // line end of one byte: LF or CR
+    LE_CRLF = 2,            // line end CR LF
+    END_LEN = 2,            // "/*": the end of in-stream data
     CH_LF = '\n',
     CH_CR = '\r',
     CH_TAB = '\t',
@@ -78,17 +83,25 @@ enum : int {
 
 // Fixed bytes of the MFV file header (bytes not listed are zero).
 enum : int {
-    MFH_TYPE = 0,    // 0x30 0x7E: record header, type 3, length 126
     MFH_TIME1 = 8,   // yymmddhhmmsscc
     MFH_TIME2 = 22,  // the same again
     MFH_TIMELEN = 14,
-    MFH_B37 = 37,      // 0x3E
-    MFH_B39 = 39,      // 0x01
-    MFH_B48 = 48,      // 0x01
     MFH_MAXREC = 56,   // 2 bytes: bufsize - 2
-    MFH_TAIL = 108,    // 0x5E 0x1C 0x02 0x02
     DT_STAMPOFF = 34,  // date block: "yyyy/mm/dd hh:mm:ss.0"
 };
+
+// The constant bytes of the MFV file header, by offset.
+static const struct {
+    int off;
+    unsigned char val;
+} mfhfixed[] = {
+    {0, 0x30},  {1, 0x7e},  // record header: type 3, length 126
+    {37, 0x3e}, {39, 0x01}, {48, 0x01}, {108, 0x5e}, {109, 0x1c}, {110, 0x02}, {111, 0x02},
+};
+
+// Where the header's time characters come from in "yyyy/mm/dd hh:mm:ss":
+// yy mm dd hh mm ss, then the century.
+static const int mfhstamp[MFH_TIMELEN] = {2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 0, 1};
 
 // Outcomes of one attempt of a record reader.
 enum : int {
@@ -109,9 +122,11 @@ struct FFGOT {
 
 static void ffclose(FFCB *fcb, FFREC *f);
 
+// Is the file read and written through a stream (standard or in-stream data)?
 static inline bool ffstream(const FFREC *f) {
     return (f->ffstrm & (FSTRM_STD | FSTRM_CARD)) != 0;
 }
+// Has the file no more data than what is in the buffer?
 static inline bool ffexhausted(const FFREC *f) {
     return (f->ffstat & FST_EOF) != 0;
 }
@@ -120,8 +135,38 @@ static inline bool ffexhausted(const FFREC *f) {
 static inline bool ffcanfill(const FFREC *f) {
     return !ffexhausted(f) && f->bufleft < f->bufsize;
 }
+// Is the file written (not read, not updated)?
 static inline bool ffoutput(const FFREC *f) {
     return (f->mode & FMODE_OUT) && !(f->mode & (FMODE_IN | FMODE_UPD));
+}
+
+// A 2-byte big-endian length.
+static int ffget2(const char *p) {
+    int32_t v = 0;
+    cvil(&v, p, FF_LENLEN);
+    return v;
+}
+
+// Writes a 2-byte big-endian length.
+static void ffput2(char *p, int v) {
+    cvli(p, FF_LENLEN, v);
+}
+
+// Are the two bytes after a descriptor's length zero?
+static bool ffzero2(const char *p) {
+    return p[FF_LENLEN] == 0 && p[FF_LENLEN + 1] == 0;
+}
+
+// A descriptor word of V: the length, then two zero bytes.
+static void ffputdesc(char *p, int v) {
+    ffput2(p, v);
+    p[FF_LENLEN] = p[FF_LENLEN + 1] = 0;
+}
+
+// Does a line of len bytes begin with "/*" followed by the byte after, or
+// end there?
+static bool ffslashstar(const char *p, int len, char after) {
+    return len >= END_LEN && p[0] == '/' && p[1] == '*' && (len == END_LEN || p[END_LEN] == after);
 }
 
 // ---------------------------------------------------------------- errors --
@@ -223,8 +268,8 @@ static int ffcat(char *dest, int cap, const char *src) {
 // the colon dropped): drive letters name directories under the current one.
 static int ffdrive(char *dest, int cap, const char *name) {
     if (!getcwd(dest, cap)) return 0;
-    char drive[2] = {name[0], '\0'};
-    const char *rest = name + 2;
+    char drive[] = {name[0], '\0'};
+    const char *rest = name + FF_LENLEN;  // after "X:"
     if (*rest == '/') ++rest;
     return ffcat(dest, cap, "/") && ffcat(dest, cap, drive) && ffcat(dest, cap, "/") &&
            ffcat(dest, cap, rest);
@@ -254,7 +299,7 @@ static int ffname(FFREC *f, char *dest, int cap) {
         n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
         memcpy(dsn, f->dsn, n);
         dsn[n] = '\0';
-        if (n >= 2 && dsn[1] == ':') {
+        if (n > 1 && dsn[1] == ':') {
             if (!ffdrive(dest, cap, dsn)) return 0;
         } else if (!ffcat(dest, cap, dsn)) {
             return 0;
@@ -477,8 +522,8 @@ char *topupbuf(FFCB *fcb) {
             if (lines) {
                 got = ffgetline(s, dest, room);
                 // In-stream data ends at a line "/*".
-                if (got >= 2 && f->name[0] == 'C' && dest[0] == '/' && dest[1] == '*' &&
-                    (got == 2 || dest[2] == ' ' || dest[2] == CH_LF))
+                int n = static_cast<int>(got);
+                if (f->name[0] == 'C' && (ffslashstar(dest, n, ' ') || ffslashstar(dest, n, CH_LF)))
                     got = 0;
             } else {
                 got = static_cast<long>(fread(dest, 1, room, s));
@@ -516,17 +561,10 @@ int64_t getrba(const FFREC *f) {
     return rba;
 }
 
-// A 2-byte big-endian length.
-static int ffget2(const char *p) {
-    int32_t v = 0;
-    cvil(&v, p, 2);
-    return v;
-}
-
 // A record descriptor word: its length, when bytes 2-3 are zero, it covers
 // the key and it is within lrecl; else 0.
 static int ffrdwrec(const FFREC *f, const char *p) {
-    if (p[2] != 0 || p[3] != 0) return 0;
+    if (!ffzero2(p)) return 0;
     int n = ffget2(p);
     if (n < f->keypos + f->keylen || n > f->lrecl) return 0;
     return n;
@@ -537,7 +575,7 @@ static int ffrdwrec(const FFREC *f, const char *p) {
 // only while no block is open, descriptors are on, it fits the buffer and
 // the word after it is a record descriptor of at least 4. Else 0.
 int valrdw(const FFREC *f, const char *p) {
-    if (p[2] != 0 || p[3] != 0) return 0;
+    if (!ffzero2(p)) return 0;
     int n = ffget2(p);
     if (n < f->keypos + f->keylen) return 0;
     if (n <= f->lrecl) return n;
@@ -548,7 +586,7 @@ int valrdw(const FFREC *f, const char *p) {
 // valmfv: the whole length of an MFV record (2 header bytes included).
 int valmfv(const char *p) {
     const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
-    return ((u[0] & FF_MFVLENHI) * 256 + u[1]) + FF_RDW2;
+    return ((u[0] & FF_MFVLENHI) * FF_BYTEVALS + u[1]) + FF_RDW2;
 }
 
 // tabxpand: copies src to dest replacing each tab character by blanks up to
@@ -589,7 +627,7 @@ static int rdanyeol(FFREC *f, const char *p, int limit, int *len, int *le) {
         if (c == CH_TAB) f->fftab |= FTAB_SEEN;
         if (c == CH_LF) {
             *len = i;
-            *le = 1;
+            *le = LE_ONE;
             return RD_OK;
         }
         if (c != CH_CR) continue;
@@ -599,11 +637,11 @@ static int rdanyeol(FFREC *f, const char *p, int limit, int *len, int *le) {
             return RD_OK;
         }
         if (i + 1 < n) {
-            *le = p[i + 1] == CH_LF ? 2 : 1;
+            *le = p[i + 1] == CH_LF ? LE_CRLF : LE_ONE;
             return RD_OK;
         }
         if (ffcanfill(f)) return RD_RETRY;
-        *le = 1;
+        *le = LE_ONE;
         return RD_OK;
     }
     *len = limit;
@@ -676,8 +714,7 @@ static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
         f->ffopt &= ~FOPT_RESYNC;
         return RD_AGAIN;
     }
-    if ((f->ffstrm & FSTRM_CARD) && len >= 2 && p[0] == '/' && p[1] == '*' &&
-        (len == 2 || p[2] == ' ')) {
+    if ((f->ffstrm & FSTRM_CARD) && ffslashstar(p, len, ' ')) {
         // In-stream data ends here; the line stays for whoever reads next.
         ffeat(f, -(len + le));
         f->rba = f->bufpos - f->bufleft;
@@ -832,6 +869,7 @@ static int rdnext(FFCB *fcb, FFREC *f, FFGOT *got) {
         if (f->bufleft <= 1) {
             if (f->bufleft == 0 && ffexhausted(f)) return rdend(fcb, f);
             if (!topupbuf(fcb)) return fcb->errmsg ? RD_ERR : RD_EOF;
+            if (fcb->errmsg) return RD_ERR;
         }
         int rc = rdone(fcb, f, got);
         if (rc == RD_AGAIN) continue;
@@ -932,20 +970,12 @@ void mfvmkhdr(char *hdr, int bufsize, time_t when) {
     char *dates = cmdate ? cmdate : block;
     // The date block is refilled: DATE shows the moment the file was started.
     vrkdatet(dates, when);
-    const char *s = dates + DT_STAMPOFF;  // yyyy/mm/dd hh:mm:ss
-    const char text[MFH_TIMELEN] = {s[2],  s[3],  s[5],  s[6],  s[8],  s[9], s[11],
-                                    s[12], s[14], s[15], s[17], s[18], s[0], s[1]};
-    static const unsigned char tail[] = {0x5e, 0x1c, 0x02, 0x02};
+    const char *stamp = dates + DT_STAMPOFF;
     memset(hdr, 0, MFV_HDRLEN);
-    hdr[MFH_TYPE] = 0x30;
-    hdr[MFH_TYPE + 1] = 0x7e;
-    memcpy(hdr + MFH_TIME1, text, MFH_TIMELEN);
-    memcpy(hdr + MFH_TIME2, text, MFH_TIMELEN);
-    hdr[MFH_B37] = 0x3e;
-    hdr[MFH_B39] = 0x01;
-    hdr[MFH_B48] = 0x01;
-    cvli(hdr + MFH_MAXREC, 2, bufsize - 2);
-    memcpy(hdr + MFH_TAIL, tail, sizeof tail);
+    for (const auto &b : mfhfixed) hdr[b.off] = static_cast<char>(b.val);
+    for (int i = 0; i < MFH_TIMELEN; ++i)
+        hdr[MFH_TIME1 + i] = hdr[MFH_TIME2 + i] = stamp[mfhstamp[i]];
+    cvli(hdr + MFH_MAXREC, FF_LENLEN, bufsize - FF_LENLEN);
 }
 
 // Writes a record of len bytes of rec in format F.
@@ -1022,20 +1052,18 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     }
     char *p = f->buf + f->bufused;
     if (f->recfm == RECFM_V) {
-        cvli(p, 2, len + h);
-        p[2] = p[3] = 0;
+        ffputdesc(p, len + h);
     } else if (f->recfm == RECFM_V2) {
-        cvli(p, 2, len);
+        ffput2(p, len);
     } else {
-        cvli(p, 2, len);
+        ffput2(p, len);
         p[0] = static_cast<char>(p[0] | FF_MFVTYPE);
     }
     memcpy(p + h, rec, len);
     memset(p + h + len, 0, pad);
     f->bufused += need;
     if (b) {
-        cvli(f->buf, 2, f->bufused);
-        f->buf[2] = f->buf[3] = 0;
+        ffputdesc(f->buf, f->bufused);
         if (f->bufused > f->maxblk) f->maxblk = f->bufused;
     }
     if (h + len > f->maxrec) f->maxrec = h + len;
