@@ -44,29 +44,29 @@ enum : int {
     TKF2_JOINED = 2048,  // the piece has been joined into the preceding token
 };
 
-extern TK *tk1;        // first record of the list
-extern TK *tkc;        // current record: the cursor of the accessors
-extern int toktotc;    // tokens of the statement not yet consumed
-extern int toktoto;    // tokens of the statement as cut
-extern int tokchopd;   // pieces waiting to be joined
-extern TK *tksave;     // the last token consumed
-extern TK *tkerr;      // the token to underline in the next error report
-extern TK *tkcmnt;     // the comment of the statement, or null
-extern int tokeqadd;   // cleared at the start of each statement
-extern int cmcdwkl;    // longest token accepted (516)
+extern TK *tk1;       // first record of the list
+extern TK *tkc;       // current record: the cursor of the accessors
+extern int toktotc;   // tokens of the statement not yet consumed
+extern int toktoto;   // tokens of the statement as cut
+extern int tokchopd;  // pieces waiting to be joined
+extern TK *tksave;    // the last token consumed
+extern TK *tkerr;     // the token to underline in the next error report
+extern TK *tkcmnt;    // the comment of the statement, or null
+extern int tokeqadd;  // cleared at the start of each statement
+extern int cmcdwkl;   // longest token accepted (516)
 
-char *qvltokn(char *text, int separator);
-TK *tokmake();
-void tokprep();
-void tokkill();
-TK *tokdata();
-char *tokt(const char *words);
-char *tokf(const char *words);
-TK *tokfu();
-TK *toklu();
-char *tokdel();
-char *tokrest();
-void tokadj();
-void tokbad();
-void envvchk();
-void tkunchop();
+char *qvltokn(char *text, int separator);  // cuts one statement; where the next begins, or null
+TK *tokmake();                             // a new zero-filled record (id "tk")
+void tokprep();                            // moves tkc to a fresh record
+void tokkill();                            // releases the records after tkc
+TK *tokdata();                             // first unconsumed non-marker record from tkc, or null
+char *tokt(const char *words);             // consumes the next token when it is one of words
+char *tokf(const char *words);             // consumes one of words anywhere; returns its operand
+TK *tokfu();                               // the first unconsumed token, made current; or null
+TK *toklu();                               // reserved: null
+char *tokdel();                            // consumes the current token; returns its text
+char *tokrest();                           // un-consumes the last consumed token
+void tokadj();                             // moves tkc back to the start of its inserted group
+void tokbad();                             // marks the current token bad (error 27)
+void envvchk();                            // cuts the current token into pieces at references
+void tkunchop();                           // joins the pieces starting at tkc into one token
