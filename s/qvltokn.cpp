@@ -261,7 +261,13 @@ void tkunchop() {
         if (!(piece->flags2 & TKF2_CONT) || piece->next == nullptr) break;
     }
     char work[UNCH_WORKLEN];  // joined text of a short token
-    bool inplace = total < UNCH_WORKLEN && total <= first->origlen && first->pos != nullptr;
+    // The text goes back to the token's place only from the token's first
+    // piece: a chain that starts further in (after an inserted group closed
+    // the pieces before it) has less room before the token's end than the
+    // token's first-cut length, and writing there would overrun the text of
+    // the tokens that follow.
+    bool inplace = total < UNCH_WORKLEN && total <= first->origlen && first->pos != nullptr &&
+                   (first->flags2 & TKF2_CHOPPED);
     char *joined = inplace ? work : vrkgnew<char>(total + 1, 0, "unch");
     int filled = 0;
     for (TK *piece = first;; piece = piece->next) {

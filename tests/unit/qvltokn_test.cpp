@@ -661,6 +661,25 @@ TEST_F(Tokenizer, TkunchopUsesOwnStorageWhenTheJoinedTextIsLonger) {
     EXPECT_EQ(tk1->flags2, 0);
 }
 
+TEST_F(Tokenizer, TkunchopOfAChainStartingInsideATokenNeverOverwritesTheNextToken) {
+    // FFFFFFFF+Y Z: as if FFFFFFFF had been replaced by a group, so that the
+    // chain + Y stands alone, and Y by a longer single value.
+    cut("ffffffff+y z\n");
+    TK *plus = tk1->next;
+    TK *y = plus->next;
+    TK *z = y->next;
+    char value[] = "ABCDEFGHI";
+    y->str = value;
+    y->len = 9;
+    y->flags |= TKF_INSERTED;
+    tkc = plus;
+    tkunchop();
+    EXPECT_STREQ(plus->str, "+ABCDEFGHI");
+    EXPECT_TRUE(plus->flags2 & TKF2_OWN);
+    EXPECT_STREQ(z->str, "Z");
+    EXPECT_EQ(z->len, 1);
+}
+
 using TokenizerDeathTest = Tokenizer;
 
 TEST_F(TokenizerDeathTest, TokdelWithoutCurrentTokenIsLogicError3202) {
