@@ -441,6 +441,7 @@ static FFREC *fncompile() {
     FFREC *after = nullptr;  // where a new record goes
     if (cnc->cnflags & CNF_CAT) {
         after = cnc->cnfile != nullptr ? static_cast<FFREC *>(cnc->cnfile) : ffc;
+        ffw = after;
     } else {
         f = fnfind(&parts, &err);
         if (err != 0) return fnexit(err);
