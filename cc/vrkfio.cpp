@@ -618,12 +618,29 @@ static inline void ffeat(FFREC *f, int n) {
 
 // ----------------------------------------------------------- read U ------
 
+// The first position from i below limit whose byte is at or below CR (tab,
+// LF and CR all are), else limit. Lines are scanned a word at a time: a
+// word passes when none of its bytes is below CR + 1.
+static int rdscanlow(const char *p, int i, int limit) {
+    const uint64_t ones = ~0ULL / 0xff;  // 0x0101...01
+    const uint64_t below = ones * (CH_CR + 1);
+    const uint64_t highs = ones * 0x80;
+    while (i + static_cast<int>(sizeof(uint64_t)) <= limit) {
+        uint64_t w;
+        memcpy(&w, p + i, sizeof w);
+        if ((w - below) & ~w & highs) break;
+        i += sizeof w;
+    }
+    while (i<limit &&static_cast<unsigned char>(p[i])> CH_CR) ++i;
+    return i;
+}
+
 // Scans for a line ended by LF, CR or CR LF. Sets *len (scanned length) and
 // *le (line end length, 0 none). Returns RD_OK or RD_RETRY.
 static int rdanyeol(FFREC *f, const char *p, int limit, int *len, int *le) {
     int n = f->bufleft;
-    for (int i = 0; i < limit; ++i) {
-        char c = p[i];
+    for (int i = rdscanlow(p, 0, limit); i < limit; i = rdscanlow(p, i + 1, limit)) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
         if (c == CH_TAB) f->fftab |= FTAB_SEEN;
         if (c == CH_LF) {
             *len = i;
@@ -656,6 +673,7 @@ static int rdgiveneol(FFREC *f, const char *p, int limit, int *len, int *le) {
     char first = f->eol[0];
     for (int i = 0; i < limit; ++i) {
         char c = p[i];
+        if (c != first && c != CH_TAB) continue;
         if (c == CH_TAB) f->fftab |= FTAB_SEEN;
         if (c != first) continue;
         if (n - i >= el) {
