@@ -12,6 +12,7 @@ trap 'rm -rf "$work"' EXIT
 # comparing: dates and times in headings, banners and date fields.
 mask() {
     sed -E \
+        -e "s#${run_real}/#RUNDIR/#g" \
         -e 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}(:[0-9]{2}(\.[0-9])?)?#YYYY/MM/DD HH:MM#g' \
         -e 's#[0-9]{2}/[0-9]{2}/[0-9]{2}#DD/DD/DD#g' \
         -e 's#[0-9]{2}:[0-9]{2}:[0-9]{2}#HH:MM:SS#g' \
@@ -20,6 +21,7 @@ mask() {
 
 run_dir="$work/run"
 mkdir -p "$run_dir"
+run_real=$(cd "$run_dir" && pwd -P)  # as the program sees its current directory
 [ -d "$case_dir/in" ] && cp -R "$case_dir/in/." "$run_dir/"
 
 # An isolated case runs a copy of the program from a directory without the
