@@ -483,6 +483,14 @@ const LineCase lines[] = {
      {"61626364", "65"},
      {0, 2},
      {0, 4}},
+    {"control bytes inside a line",
+     "4142434445464748 0c 494a4b4c4d4e4f50 00 51 0a 52 0a",
+     80,
+     0,
+     nullptr,
+     {"4142434445464748 0c 494a4b4c4d4e4f50 00 51", "52"},
+     {1, 1},
+     {0, 20}},
     {"a lone 1A ends the file", "61620a 1a", 80, 0, nullptr, {"6162"}, {1}, {0}},
     {"only a 1A", "1a", 80, 0, nullptr, {}, {}, {}},
 };
@@ -589,7 +597,7 @@ TEST_F(FioTest, TerminalLinesEndAtSlashStar) {
 }
 
 TEST_F(FioTest, TabExpansion) {
-    put("T.TXT", "a\tb\n\tc\nab\n");
+    put("T.TXT", "a\tb\n\tc\nabcdefghij\tk\nab\n");
     FFREC *f = mkfile("T", "TXT", FMODE_IN, RECFM_U, 80);
     f->tabs = 8;
     char area[80];
@@ -600,6 +608,8 @@ TEST_F(FioTest, TabExpansion) {
     ASSERT_EQ(io(f, F_READ, area, sizeof area), area);
     EXPECT_EQ(std::string(area, f->reclen), "        c");
     EXPECT_EQ(f->rba, 4) << "the address is the line's place on disk";
+    ASSERT_EQ(io(f, F_READ, area, sizeof area), area);
+    EXPECT_EQ(std::string(area, f->reclen), "abcdefghij      k");
     EXPECT_EQ(rd(f), "ab");
     EXPECT_FALSE(f->fftab & FTAB_SEEN);
 
