@@ -58,7 +58,6 @@ static const char E_DUPMFV[] = "Dup MFV Hdr.";
 static const char E_UPDATE[] = "UPDATE failed.";
 // Texts of this system for faults the table above does not name.
 static const char E_READ[] = "Read failed.";
-static const char E_MFVSTRM[] = "RECFM=MFV not supported on a stream.";
 
 enum : int {
     LOGIC_FIONOREC = 7801,  // vrkfio called without a current file record
@@ -416,7 +415,6 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
     f->ffstat &= ~FST_OPENCLR;
     const char *err = ffgeom(f);
     if (err) return vrkferrx(fcb, err);
-    if (f->recfm == RECFM_MFV && ffstream(f)) return vrkferrx(fcb, E_MFVSTRM);
     ffbuffer(f);
     f->bufleft = f->bufused = f->reccnt = 0;
     f->bufpos = 0;
@@ -823,16 +821,18 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
     }
     char *p = f->buf + f->bufused;
     ffeat(f, d + pad);
-    if (f->recfm == RECFM_MFV && f->reccnt == 0) {
-        // The first record is the file header: kept, not handed over. A
-        // reopened file meets its header again and skips it.
+    if (f->recfm == RECFM_MFV && f->bufpos - f->bufleft - (d + pad) == 0) {
+        // The first record of the file is its header: kept, not handed
+        // over. A reopened file meets its header again and skips it. On a
+        // stream strm is the stream, so no copy is kept there.
         int ishdr = (static_cast<unsigned char>(p[0]) & FF_MFVHDRBITS) == FF_MFVHDRBITS;
-        if (!ishdr && !f->strm) {
+        int copied = !ffstream(f) && f->strm;
+        if (!ishdr && !copied) {
             vrkferrx(fcb, E_MFVHDR);
             return RD_ERR;
         }
         if (ishdr) {
-            if (!f->strm) {
+            if (!copied && !ffstream(f)) {
                 // At least a whole header, so the header area always shows 128 bytes.
                 int keep = d + pad > MFV_HDRLEN ? d + pad : MFV_HDRLEN;
                 char *hdr = static_cast<char *>(vrkgcore(keep, 0, "mfhdr"));
@@ -1050,14 +1050,19 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
         // The file header starts the file; appending to a file that holds
         // data adds records only.
         if (f->recfm == RECFM_MFV && f->bufpos == 0) {
-            if (f->strm) {
-                vrkferrx(fcb, E_DUPMFV);
-                return 0;
+            if (ffstream(f)) {
+                // A stream's strm is the stream: the header is written, not kept.
+                mfvmkhdr(f->buf, f->bufsize, time(nullptr));
+            } else {
+                if (f->strm) {
+                    vrkferrx(fcb, E_DUPMFV);
+                    return 0;
+                }
+                char *hdr = static_cast<char *>(vrkgcore(MFV_HDRLEN, 0, "ffc->mfhdr"));
+                mfvmkhdr(hdr, f->bufsize, time(nullptr));
+                f->strm = hdr;
+                memcpy(f->buf, hdr, MFV_HDRLEN);
             }
-            char *hdr = static_cast<char *>(vrkgcore(MFV_HDRLEN, 0, "ffc->mfhdr"));
-            mfvmkhdr(hdr, f->bufsize, time(nullptr));
-            f->strm = hdr;
-            memcpy(f->buf, hdr, MFV_HDRLEN);
             f->bufused = MFV_HDRLEN;
         } else {
             f->bufused = b;

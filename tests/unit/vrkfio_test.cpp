@@ -403,6 +403,34 @@ TEST_F(FioTest, StandardStreamOutput) {
     fclose(s);
 }
 
+// MFV on a standard stream: the header is written at its start and skipped
+// when read, with no copy kept (strm is the stream).
+TEST_F(FioTest, MfvOnAStream) {
+    FILE *s = tmpfile();
+    ASSERT_NE(s, nullptr);
+    FFREC *o = mkfile("STDOUT", "", FMODE_OUT, RECFM_MFV, 20, 256);
+    o->ffstrm = FSTRM_STD;
+    o->strm = s;
+    ASSERT_TRUE(wr(o, "abc"));
+    io(o, F_CLOSE);
+    EXPECT_EQ(o->strm, s);
+    rewind(s);
+    char got[140] = {};
+    ASSERT_EQ(fread(got, 1, sizeof got, s), 136u);
+    EXPECT_EQ(hex(std::string(got, 2)), "307e");
+    EXPECT_EQ(hex(std::string(got + 128, 8)), "4003616263000000");
+
+    rewind(s);
+    FFREC *i = mkfile("STDIN", "", FMODE_IN, RECFM_MFV, 20, 256);
+    i->ffstrm = FSTRM_STD;
+    i->strm = s;
+    i->ffrdw = FRDW_STRIP;
+    EXPECT_EQ(rd(i), "abc");
+    EXPECT_EQ(rd(i), "<eof>");
+    EXPECT_EQ(i->strm, s);
+    fclose(s);
+}
+
 // ------------------------------------------------------------ reading --
 
 struct LineCase {
