@@ -75,6 +75,7 @@ enum : int {
     LE_ONE = 1,             // line end of one byte: LF or CR
     LE_CRLF = 2,            // line end CR LF
     END_LEN = 2,            // "/*": the end of in-stream data
+    DRIVE_LEN = 2,          // "X:": a drive letter and its colon
     CH_LF = '\n',
     CH_CR = '\r',
     CH_TAB = '\t',
@@ -268,7 +269,7 @@ static int ffcat(char *dest, int cap, const char *src) {
 static int ffdrive(char *dest, int cap, const char *name) {
     if (!getcwd(dest, cap)) return 0;
     char drive[] = {name[0], '\0'};
-    const char *rest = name + FF_LENLEN;  // after "X:"
+    const char *rest = name + DRIVE_LEN;
     if (*rest == '/') ++rest;
     return ffcat(dest, cap, "/") && ffcat(dest, cap, drive) && ffcat(dest, cap, "/") &&
            ffcat(dest, cap, rest);
