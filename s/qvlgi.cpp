@@ -206,6 +206,8 @@ int gioptions() {
         cnc->cnfill = fill;
         cnc->cnflags |= CNF_FILL;
     }
+    // The keywords were found anywhere: what follows starts at the first token left.
+    tokfu();
     return cmerrnum;
 }
 
@@ -263,6 +265,7 @@ int gilengths() {
 int giword() {
     if (tokf(giwords) == nullptr) return seterr(GI_ERR_NOCOND);
     const char *word = tksave->str;
+    tokfu();  // the word may stand anywhere: the rest starts at the first token left
     struct {
         const char *words;
         int code;  // condition code, 0 for a value operand
@@ -360,6 +363,7 @@ int giclause() {
     int used = avail - toktotc;
     gifiletkn = used < n ? used : n;
     if (f != nullptr) cnc->cnfile = f;
+    tokfu();  // the clause may stand anywhere: the rest starts at the first token left
     return cmerrnum;
 }
 
