@@ -1,0 +1,10 @@
+* Record counts of a named file and of the primary input by default.
+READ IN.DAT
+IF IN GT 2 FILE=IN.DAT
+THEN WRITE GT2.DAT
+IF IN = 4 FILE IN.DAT
+THEN WRITE EQ4.DAT
+IF INCOUNT LE 2
+THEN WRITE LE2.DAT
+IF REC GE 2 LE 3 FILE=IN.DAT
+THEN WRITE MID.DAT
