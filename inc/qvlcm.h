@@ -120,6 +120,7 @@ enum : int {
     SW6_NOENVVAR = 128,   // NOENVVAR: references are neither looked up nor substituted
     SW6_ENVMODES = SW6_ENVTEXT | SW6_ENVCANCEL | SW6_ENVNULL | SW6_NOENVVAR,
 };
+extern char *cmfailenv;  // ENVFAIL 'text': what an unset variable reads as (id "env"), or null
 extern int cmswpr;  // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
 extern int cmfiles; // 64 = a SUSP was compiled; 128 = the control input is also a data file
 

@@ -34,6 +34,7 @@ int cmsw2;
 int cmsw4;
 int cmsw6;
 int cmswpr;
+char *cmfailenv;
 int cmfiles;
 int cmsw3;
 char *cmdefdir;

@@ -8,12 +8,14 @@
 
 #include "qvlcm.h"
 #include "qvlcn.h"
+#include "qvleq.h"
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "qvltk.h"
 #include "vrkfio.h"
+#include "vrkgcore.h"
 
 enum : int {
     ERR_NOTSUPP = 1,       // conversions 0x36 and 0x63
@@ -39,11 +41,6 @@ enum : int {
 
 // The reply field of LOG ... REPLY: a field operand first, tried quietly.
 static const long MODE_REPLYFLD = GK_INTO | GK_LENNEXT | GK_AT | GK_END | GK_LEN | GK_TRIAL;
-
-// Consumes every token left in the statement.
-static void tokall() {
-    while (tokfu() != nullptr) tokdel();
-}
 
 // The data token at the cursor, or null when the statement is used up.
 static TK *curtok() {
@@ -333,23 +330,503 @@ int cvxx_rtn(int conv) {
 }
 
 // ---------------------------------------------------------------------------
-// Placeholders: the least that takes the tokens of OPTION and EQU statements
-// until their own compilers are in place.
+// EQU names: the EQU statement, and the substitution step that replaces
+// names in a statement by their stored values before it is recognised.
 
-// opt_rtn placeholder: REPORT and the page and dump keywords take effect,
-// every other token is taken without effect.
-int opt_rtn(int kind) {
-    if (kind == OPT_REPORT || tokf("REPORT,R") != nullptr) cmswpr |= CA_SWPR_REPORT;
-    prt_geom(nullptr);
-    tokall();
+enum : int {
+    ERR_EQUNAME = 31,       // EQU without a plain name and a value, or a value equal to the name
+    ERR_EQUTWICE = 82,      // EQU of a name already defined
+    ERR_EQUDEEP = 114,      // too many substitutions in one statement
+    LOGIC_EQUNOEND = 3301,  // a stored value without its end marker
+    // Substitutions per statement. Values made by EQU cannot lead back to
+    // their own name, but environment values can (a variable whose value is
+    // its own reference): the bound ends such a circle with an error.
+    EQU_MAXINSERT = 4096,
+};
+
+// The group markers of an inserted value.
+static const int EQ_MARKERS = TKF_GRPSTART | TKF_GRPEND;
+// A value record that is both markers: a value of a single token.
+static const int EQ_SINGLE = TKF_GRPSTART | TKF_GRPEND;
+
+// The text of the markers and of unset environment values.
+static char eqempty[1];
+
+// eqcopy: a terminated copy of the len bytes at text (id "eqd").
+static char *eqcopy(const char *text, int len) {
+    char *copy = vrkgnew<char>(len + 1, 0, "eqd");
+    if (len > 0) memcpy(copy, text, len);
+    return copy;
+}
+
+// eqmarker: a new template record with the empty text and flags (a group
+// marker of a stored value).
+static TK *eqmarker(int flags) {
+    TK *rec = tokmake();
+    rec->str = eqempty;
+    rec->flags = TKF_TEMPLATE | TKF_WORD | flags;
+    return rec;
+}
+
+// Returns whether t is an unquoted word standing whole: what an EQU name
+// must be.
+static bool eqplain(const TK *t) {
+    return (t->flags & TKF_WORD) && !(t->flags & (TKF_QUOTED | TKF_HEX | EQ_MARKERS)) &&
+           !(t->flags2 & TKF2_CONT) && t->len > 0;
+}
+
+// eqstore: the statement's record t becomes the value record rec of entry
+// (whose template fields rec keeps unless keep is set): its text is copied,
+// it loses its place in the line and its own storage, and it is marked as a
+// template. A value equal to the name is error 31 and reads as "0".
+static void eqstore(EQE *entry, TK *rec, const TK *t, bool keep) {
+    if (!keep) {
+        TK *next = rec->next;
+        TK *prev = rec->prev;
+        *rec = *t;
+        rec->next = next;
+        rec->prev = prev;
+        rec->flags &= ~(TKF_USED | TKF_SEP);
+    }
+    rec->str = eqcopy(t->str, t->len);
+    rec->len = t->len;
+    rec->pos = nullptr;
+    rec->origlen = 0;
+    rec->flags |= TKF_TEMPLATE;
+    // A stored record never continues into the next one: its copies are
+    // whole tokens unless a substitution gives them the reference's pieces.
+    rec->flags2 &= ~(TKF2_OWN | TKF2_CONT);
+    if (!(rec->flags & EQ_MARKERS)) ++entry->count;
+    if (t->len == entry->namelen && memcmp(t->str, entry->name, t->len) == 0) {
+        TK *cur = tkc;
+        tkc = const_cast<TK *>(t);
+        seterr(ERR_EQUNAME);
+        tkc = cur;
+        rec->str = eqcopy("0", 1);
+        rec->len = 1;
+    }
+}
+
+// eqtake: consumes the statement's record t (marked as used; a marker is
+// not counted).
+static void eqtake(TK *t) {
+    t->flags |= TKF_USED;
+    if (!(t->flags & EQ_MARKERS)) {
+        --toktotc;
+        tksave = t;
+    }
+}
+
+// equ_rtn: EQU name value ... after the keyword. The name gets an entry of
+// kind 1 (kind 2 on the command-line line) whose value is a copy of the
+// statement's remaining records between a start and an end marker; a
+// command-line name keeps its last value token in one record. An
+// environment name may be redefined once: its single record takes the first
+// value token. Errors: 31 without name and value, with a name that is not a
+// plain word, or with a value token equal to the name; 82 for a name
+// defined before.
+int equ_rtn() {
+    TK *name = tokdata();
+    int err = 0;
+    if (toktotc < 2 || name == nullptr || !eqplain(name)) err = ERR_EQUNAME;
+    EQE *entry = name != nullptr ? eqefind(name->str, name->len) : nullptr;
+    bool redefine = false;  // an environment name gets a value of the user's
+    if (entry != nullptr) {
+        if (entry->kind == EQK_ENV && !(entry->eqflags & EQF_REDEFINED))
+            redefine = true;
+        else
+            err = ERR_EQUTWICE;
+    }
+    if (err != 0) {
+        if (name != nullptr) tkc = name;
+        return seterr(err);
+    }
+    if (redefine) {
+        entry->eqflags |= EQF_REDEFINED;
+    } else {
+        entry = eqemakel(name->str, name->len);
+        entry->kind = cmctltot == 0 ? EQK_ARG : EQK_EQU;
+        entry->value = eqmarker(TKF_GRPSTART);
+    }
+    eqtake(name);
+    TK *cur = entry->value;  // the value record being filled
+    for (TK *t = name->next; t != nullptr && !(t->flags & TKF_END); t = t->next) {
+        if (t->flags & TKF_USED) continue;
+        if (entry->kind == EQK_EQU) {
+            TK *added = tokmake();
+            added->prev = cur;
+            cur->next = added;
+            cur = added;
+        }
+        eqstore(entry, cur, t, redefine);
+        eqtake(t);
+        if (redefine) break;
+    }
+    if (entry->kind == EQK_EQU) {
+        TK *end = eqmarker(TKF_GRPEND);
+        end->prev = cur;
+        cur->next = end;
+    } else {
+        cur->flags |= EQ_SINGLE;
+    }
+    tokfu();
     return cmerrnum;
 }
 
-// equ_rtn placeholder: the name and its value are taken without effect.
-int equ_rtn() {
-    tokall();
-    return 0;
+// Returns whether t is quoted or a later piece of a quoted token (pieces
+// after the first are words; the quote belongs to the token's first piece).
+static bool eqquoted(const TK *t) {
+    for (const TK *rec = t; rec != nullptr; rec = rec->prev) {
+        if (rec->flags & TKF_QUOTED) return true;
+        if ((rec->flags2 & TKF2_CHOPPED) || rec->prev == nullptr ||
+            !(rec->prev->flags2 & TKF2_CONT))
+            return false;
+    }
+    return false;
 }
 
-// eqsubst placeholder: names are not substituted yet.
-void eqsubst() {}
+// Returns whether the name entry e replaces the statement's record r: a
+// quoted token keeps an EQU name as text; environment references are left
+// alone under NOENVVAR, and an unset variable's reference stays as written
+// unless an ENVFAIL mode gives it a text.
+static bool eqapplies(const EQE *e, const TK *r) {
+    if (e->kind == EQK_EQU) return !eqquoted(r);
+    if (e->kind != EQK_ENV) return true;
+    if (cmsw6 & SW6_NOENVVAR) return false;
+    if ((e->eqflags & EQF_REDEFINED) || !(e->eqflags & EQF_UNSET)) return true;
+    return (cmsw6 & (SW6_ENVNULL | SW6_ENVTEXT | SW6_ENVCANCEL)) != 0;
+}
+
+// eqenvtext: the text that the environment value record rec (a copy of the
+// template of e) reads as: the variable's value, or for an unset variable the
+// ENVFAIL text (a copy of the record's own, so that a later ENVFAIL in the
+// same statement cannot take it away) or the empty text.
+static void eqenvtext(const EQE *e, TK *rec) {
+    if (e->kind != EQK_ENV || (e->eqflags & EQF_REDEFINED)) return;
+    if (!(e->eqflags & EQF_UNSET)) {
+        rec->len = static_cast<int>(strlen(rec->str));
+        return;
+    }
+    if ((cmsw6 & SW6_ENVTEXT) && cmfailenv != nullptr) {
+        int len = static_cast<int>(strlen(cmfailenv));
+        rec->str = vrkgnew<char>(len + 1, 0, "tkcd");
+        memcpy(rec->str, cmfailenv, len + 1);
+        rec->len = len;
+        rec->flags2 |= TKF2_OWN;
+    } else {
+        rec->str = eqempty;
+        rec->len = 0;
+    }
+}
+
+// What a replaced record passes on to the copies of the value.
+struct EQREF {
+    char *pos;    // print position of the token as written
+    int origlen;  // its length as first cut
+    int dflags;   // the "=" and "," that preceded it
+    int pbits;    // its piece bits
+    int qbits;    // its quote bits
+    bool contd;   // it continued into the next record
+};
+
+// eqclose: the piece before a group inserted in its chain ends there: its
+// text is terminated (the replaced piece's text is no longer read), it no
+// longer continues, and it is no longer waiting to be joined.
+static void eqclose(TK *prev) {
+    if (prev->str[prev->len] != '\0') prev->str[prev->len] = '\0';
+    prev->flags2 = (prev->flags2 & ~TKF2_CONT) | TKF2_CUTOFF;
+    --tokchopd;
+}
+
+// eqinsert: replaces the statement's record r by copies of the value of e
+// (r's record takes the first copy, new records follow it) and keeps the
+// token count and the pieces in order. Returns the first copy, where the
+// scan goes on. A value without its end marker ends the run (logic error
+// 3301).
+static TK *eqinsert(EQE *e, TK *r, const EQREF *ref) {
+    const TK *tmpl = e->value;
+    bool single = (tmpl->flags & EQ_SINGLE) == EQ_SINGLE;
+    TK *prev = r->prev;
+    TK *next = r->next;
+    int delta = -1;  // change of the token count: r no longer counts
+    if (!single) {
+        if (prev != nullptr && (prev->flags2 & TKF2_CONT)) {
+            eqclose(prev);
+            ++delta;  // the pieces before the group are a token of their own
+        }
+        if (ref->contd) {
+            ++delta;  // so are the pieces after it
+            --tokchopd;
+        }
+    }
+    if (r->flags2 & TKF2_OWN) vrkgcorf(&r->str, "tkcd");
+    TK *rec = r;  // the record receiving the current copy
+    bool flagsdue = true;
+    for (const TK *t = tmpl;; t = t->next) {
+        if (t != tmpl) {
+            TK *added = tokmake();
+            added->prev = rec;
+            rec->next = added;
+            rec = added;
+        }
+        TK *recprev = rec->prev;
+        *rec = *t;
+        rec->prev = recprev;
+        rec->next = nullptr;
+        rec->pos = ref->pos;
+        rec->origlen = ref->origlen;
+        rec->flags = (rec->flags & ~TKF_TEMPLATE) | TKF_INSERTED;
+        eqenvtext(e, rec);
+        if (single) {
+            rec->flags &= ~EQ_SINGLE;
+            rec->flags2 = (rec->flags2 & ~(TKF2_CHOPPED | TKF2_CONT)) | ref->pbits;
+            if (ref->qbits != 0) rec->flags = (rec->flags & ~TKF_WORD) | ref->qbits;
+        } else if (ref->contd) {
+            rec->flags2 |= TKF2_CUTOFF;
+        }
+        if (flagsdue) {
+            rec->flags |= ref->dflags;
+            flagsdue = rec->len == 0;
+        }
+        if (!(rec->flags & EQ_MARKERS)) ++delta;
+        if (t->next == nullptr) {
+            if (!(t->flags & TKF_GRPEND)) errlogic(LOGIC_EQUNOEND);
+            break;
+        }
+    }
+    rec->next = next;
+    if (next != nullptr) next->prev = rec;
+    toktotc += delta;
+    return r;
+}
+
+// eqsubstart: where the substitution begins: the first record, or after
+// the name (and its pieces) of an EQU statement, whose name is defined, not
+// used.
+static TK *eqsubstart() {
+    TK *first = tk1;
+    while (first != nullptr && !(first->flags & TKF_END) && (first->flags & TKF_USED))
+        first = first->next;
+    if (first == nullptr || !eqplain(first) || first->len != 3 || memcmp(first->str, "EQU", 3) != 0)
+        return first;
+    TK *name = first->next;
+    while (name != nullptr && !(name->flags & TKF_END) && (name->flags & TKF_USED))
+        name = name->next;
+    if (name == nullptr || (name->flags & TKF_END)) return name;
+    while ((name->flags2 & TKF2_CONT) && name->next != nullptr) name = name->next;
+    return name->next;
+}
+
+// eqsubst: replaces every token or piece of the statement whose text is a
+// defined name by the name's value, up to the end record or a comment. The
+// inserted tokens are examined again, so a value may hold names defined
+// after it. A token cut into pieces is joined first when it is a name as a
+// whole, or when it is the statement's only token (a label).
+void eqsubst() {
+    EQREF ref = {};
+    int inserts = 0;  // substitutions made in this statement
+    TK *r = eqsubstart();
+    while (r != nullptr && !(r->flags & (TKF_END | TKF_COMMENT))) {
+        if (r->flags & TKF_USED) {
+            r = r->next;
+            continue;
+        }
+        // A first piece that was not inserted still has the whole token as
+        // first cut at its text.
+        if ((r->flags2 & TKF2_CHOPPED) && (r->flags2 & TKF2_CONT) && !(r->flags & TKF_INSERTED) &&
+            (toktoto == 1 || eqefind(r->str, r->origlen) != nullptr)) {
+            tkc = r;
+            tkunchop();
+        }
+        if (!(r->flags & (TKF_INSERTED | EQ_MARKERS))) {
+            ref.pos = r->pos;
+            ref.origlen = r->origlen;
+        }
+        EQE *e = eqefind(r->str, r->len);
+        if (e == nullptr || !eqapplies(e, r)) {
+            r = r->next;
+            continue;
+        }
+        if (++inserts > EQU_MAXINSERT) {
+            tkc = r;
+            seterr(ERR_EQUDEEP);
+            return;
+        }
+        ref.dflags = r->flags & (TKF_EQ | TKF_COMMA);
+        ref.pbits = r->flags2 & (TKF2_CHOPPED | TKF2_CONT);
+        ref.qbits = r->flags & TKF_QUOTED;
+        ref.contd = (r->flags2 & TKF2_CONT) != 0;
+        r = eqinsert(e, r, &ref);
+    }
+    tkc = tk1;
+}
+
+// ---------------------------------------------------------------------------
+// OPTION: run-wide settings, taken when the statement is analysed.
+
+enum : int {
+    ERR_OPTNAME = 5,       // DEFDIR without a path
+    ERR_OPTEOF = 67,       // EOF without a two-character value
+    ERR_OPTSEP = 117,      // SEP value not one character
+    ERR_OPTENVFAIL = 161,  // ENVFAIL without a valid value
+    ERR_OPTDEFDIR = 169,   // DEFDIR after a file was declared
+    OPT_WORKMIN = 22,      // the shortest work area
+    OPT_EOFLEN = 2,        // length of the EOF value
+    HD1_TITLE = 2,         // the title in hd1 ...
+    HD2_TITLE = 0,         // ... and its underline in hd2
+    HD_TITLEMAX = 56,      // longest title
+    OPT_SW3_DFILL = 16,    // cmsw3: new files take the default fill
+};
+
+// Consumes the data token t and makes the token after it current.
+static void opttake(TK *t) {
+    tkc = t;
+    tokdel();
+}
+
+// optfill: FILL or PAD with one character. In a control statement it is the
+// run's fill character; in the site-options file it is the default fill of
+// new files, which they take from now on. NOFILL stops them taking it.
+static void optfill() {
+    int slot = cmargc == 0 ? UX_DFILL : UX_FILL;
+    char fill = ux[slot];
+    int before = cmerrnum;
+    if (chkfill(&fill) && (before != 0 || cmerrnum == 0)) {
+        ux[slot] = fill;
+        if (cmargc == 0) cmsw3 |= OPT_SW3_DFILL;
+    }
+    if (tokf("NOFILL") != nullptr) cmsw3 &= ~OPT_SW3_DFILL;
+}
+
+// optnum: the number after keyword into *out; false when the keyword is
+// not there (a value that is no constant records error 7).
+static bool optnum(const char *keyword, int *out) {
+    if (tokf(keyword) == nullptr) return false;
+    *out = valnnn();
+    return true;
+}
+
+// optsep: SEP c makes c the statement separator, SEP NO or OFF switches
+// separation off; without a value it stays, any other value is error 117.
+static void optsep() {
+    if (tokf("SEP") == nullptr) return;
+    if (tokt("NO,OFF") != nullptr) {
+        ux[UX_SEP] = 0;
+        return;
+    }
+    TK *t = curtok();
+    if (t == nullptr) return;
+    if (t->len != 1) {
+        seterr(ERR_OPTSEP);
+        return;
+    }
+    ux[UX_SEP] = t->str[0];
+    opttake(t);
+}
+
+// optenvfail: ENVFAIL SAME, NUL/NULL, CANCEL or 'text': what an unset
+// environment variable's reference reads as. Any mode set before (NOENVVAR
+// too) is cleared first; another value is error 161.
+static void optenvfail() {
+    if (tokf("ENVFAIL") == nullptr) return;
+    cmsw6 &= ~SW6_ENVMODES;
+    if (tokt("SAME") != nullptr) return;
+    if (tokt("NUL,NULL") != nullptr) {
+        cmsw6 |= SW6_ENVNULL;
+        return;
+    }
+    if (tokt("CANCEL") != nullptr) {
+        cmsw6 |= SW6_ENVCANCEL;
+        return;
+    }
+    TK *t = curtok();
+    if (t == nullptr || !(t->flags & TKF_QUOTED) || (t->flags & TKF_HEX) ||
+        (t->flags2 & TKF2_CONT)) {
+        seterr(ERR_OPTENVFAIL);
+        return;
+    }
+    char *text = vrkgnew<char>(t->len + 1, 0, "env");
+    if (t->len > 0) memcpy(text, t->str, t->len);
+    if (cmfailenv != nullptr) vrkgcorf(&cmfailenv, "env");
+    cmfailenv = text;
+    cmsw6 |= SW6_ENVTEXT;
+    opttake(t);
+}
+
+// optdefdir: DEFDIR, DFLTDIR or DEFAULTDIR path: the default directory of
+// the file names declared after it, spelled as written in the line (or as
+// substituted by a name). Once a file has been declared it is error 169,
+// and the path is still taken.
+static void optdefdir() {
+    if (tokf("DEFDIR,DFLTDIR,DEFAULTDIR") == nullptr) return;
+    TK *t = curtok();
+    if (t == nullptr) {
+        seterr(ERR_OPTNAME);
+        return;
+    }
+    const char *text = t->str;
+    bool typed = (t->flags & TKF_WORD) && !(t->flags & (TKF_QUOTED | TKF_HEX | TKF_INSERTED));
+    if (typed && t->pos != nullptr) text = t->pos;
+    char *path = vrkgnew<char>(t->len + 1, 0, "dfd");
+    if (t->len > 0) memcpy(path, text, t->len);
+    if (cmdefdir != nullptr) vrkgcorf(&cmdefdir, "dfd");
+    cmdefdir = path;
+    if (ff1 != nullptr) seterr(ERR_OPTDEFDIR);
+    opttake(t);
+}
+
+// opthead: HEAD, HD or H text: a new heading title, its underline as long;
+// HEAD NO leaves both blank. Not in the site-options file.
+static void opthead() {
+    if (cmargc == 0 || tokf("HEAD,HD,H") == nullptr) return;
+    memset(hd1 + HD1_TITLE, ' ', HD_TITLEMAX);
+    memset(hd2 + HD2_TITLE, ' ', HD_TITLEMAX);
+    cmswpr &= ~CA_SWPR_HEADOK;
+    if (tokt("NO") != nullptr) return;
+    TK *t = curtok();
+    if (t == nullptr) return;
+    int len = t->len < HD_TITLEMAX ? t->len : HD_TITLEMAX;
+    memcpy(hd1 + HD1_TITLE, t->str, len);
+    memset(hd2 + HD2_TITLE, '-', len);
+    opttake(t);
+}
+
+// opt_rtn: the rest of an OPTION statement; kind is OPT_REPORT when it
+// began with REPORT or R (REPORT implied), else OPT_OPTION. Every keyword
+// takes effect at once; one that is not known stays for error 45. The
+// keywords are taken in a fixed order, since a keyword's value may be
+// spelled like a later keyword.
+int opt_rtn(int kind) {
+    int err = workval(OPT_WORKMIN);
+    if (err != 0) seterr(err);
+    optfill();
+    if (tokf("ABTRAP") != nullptr) tokt("OFF,ON,YES,NO");
+    tokf("ASA0,NOASA0,Y2,Y4");
+    dirparms(nullptr);
+    int n = 0;
+    if (optnum("RC_KEYNF", &n)) ux[UX_RCKEYNF] = static_cast<char>(n);
+    if (tokf("NORDW") != nullptr) ux[UX_FLAGS] |= UXF_NORDW;
+    if (tokf("RDW") != nullptr) ux[UX_FLAGS] &= ~UXF_NORDW;
+    optsep();
+    if (optnum("TABSIN", &n)) cmtabsin = n;
+    if (optnum("TABSOUT", &n)) cmtabsout = n;
+    if (optnum("CONTMAX", &n) && n > cmcdwkl) cmcdwkl = n;  // never lowered
+    if (tokf("NOBANNER,NOBAN") != nullptr) ux[UX_BANNER] &= ~UXB_WRITE;
+    if (tokf("BANNER,BAN") != nullptr) ux[UX_BANNER] |= UXB_WRITE;
+    if (tokf("PRTCTL") != nullptr) cmswpr &= ~CA_SWPR_NOCTL;
+    if (tokf("NOENVVAR") != nullptr) cmsw6 |= SW6_NOENVVAR;
+    if (tokf("ENVVAR") != nullptr) cmsw6 &= ~SW6_ENVMODES;
+    optenvfail();
+    if (tokf("REPORT,R") != nullptr || kind == OPT_REPORT) cmswpr |= CA_SWPR_REPORT;
+    prt_geom(nullptr);
+    if (tokf("EOF") != nullptr) {
+        TK *t = curtok();
+        if (t != nullptr && t->len == OPT_EOFLEN)
+            opttake(t);
+        else
+            seterr(ERR_OPTEOF);
+    }
+    optdefdir();
+    opthead();
+    return cmerrnum;
+}

@@ -120,7 +120,7 @@ void tokkill() {
 // eqemakel: appends a new name entry named by the length bytes at name (a
 // terminated copy, id "eqen") and makes it eqc. Kind and value are the
 // caller's.
-static EQE *eqemakel(const char *name, int length) {
+EQE *eqemakel(const char *name, int length) {
     EQE *entry = vrkgnew<EQE>(sizeof(EQE), 0, "eqe");
     entry->name = vrkgnew<char>(length + 1, 0, "eqen");
     memcpy(entry->name, name, length);
