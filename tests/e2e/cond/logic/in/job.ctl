@@ -1,0 +1,25 @@
+* Condition groups: AND binds tighter than OR; several comparisons on one
+* item; a THENIF group inside a THEN branch; an ELSEIF group.
+READ IN.DAT
+IF P 1 = 'A'
+AND P 2 = 'B'
+OR P 1 = 'C'
+THEN WRITE ANDOR.DAT
+IF P 1 LEN 1 GE 'M' LE 'P'
+THEN WRITE RANGE.DAT
+IF P 1 = 'Z'
+OR P 1 LEN 1 GE 'M' LE 'N'
+THEN WRITE ZMN.DAT
+IF P 1 LEN 1 NOT 'A'
+AND P 1 LEN 1 <> 'Z'
+THEN WRITE NOTAZ.DAT
+IF P 1 = 'A'
+THEN WRITE A.DAT
+THENIF P 2 = 'B'
+THEN WRITE AB.DAT
+ELSE WRITE ANOTB.DAT
+IF P 1 = 'B'
+THEN WRITE B.DAT
+ELSEIF P 1 = 'C'
+THEN WRITE C.DAT
+ELSE WRITE OTHER.DAT
