@@ -260,6 +260,10 @@ static int cvgeti(uint64_t *bits, const char *src, int n, int width) {
 // 0-255; a field longer than 4 bytes must be a sign extension of its last 4.
 // Returns 0, or 1 (n < 1 or no sign extension; *result unchanged).
 int cvil(int32_t *result, const char *src, int n) {
+    if (n == CV_LWIDTH) {
+        *result = cvil4(src);
+        return CV_OK;
+    }
     uint64_t bits = 0;
     if (cvgeti(&bits, src, n, CV_LWIDTH) != CV_OK) return CV_FAIL;
     *result = static_cast<int32_t>(static_cast<uint32_t>(bits));
@@ -296,6 +300,10 @@ static int cvputi(char *target, int n, int64_t value) {
 
 // cvli: writes value as a binary field of n bytes (see cvputi). Returns 0 or 1.
 int cvli(char *target, int n, int32_t value) {
+    if (n == CV_LWIDTH) {
+        cvli4(target, value);  // every 32-bit value fits 4 bytes
+        return CV_OK;
+    }
     return cvputi(target, n, value);
 }
 
@@ -472,9 +480,10 @@ static void cvpunch(char *last) {
     if (*last >= '0' && *last <= '9') *last = zoneneg[*last - '0'];
 }
 
-// True when an edit mask would write beyond an n-byte target.
+// True when an edit mask would write beyond an n-byte target; a negative
+// length has room for nothing.
 static bool cvmasklong(const char *mask, int n) {
-    return strlen(mask) > static_cast<size_t>(n);
+    return n < 0 || strlen(mask) > static_cast<size_t>(n);
 }
 
 // Writes the magnitude mag as n digits with leading zeros, the last one

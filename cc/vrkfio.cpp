@@ -9,6 +9,10 @@
 // when the next record does not fit and at close.
 #include "vrkfio.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -30,7 +34,7 @@ FFCB cmffcb;  // the common file control block: the chain of all files of the ru
 static char txtopenok[] = "Open OK";
 static char txtnofile[] = "NoFile.";
 
-// Written after the first bufsize bytes of every buffer: a buffer that still
+// Written after the first iolen bytes of every buffer: a buffer that still
 // carries it is reused by the next open (found files share their directory's).
 static const char bufmark[] = "<<<FFREC buf>>>";
 static_assert(sizeof bufmark == FF_BUFXTRA, "the marker fills the room after the buffer");
@@ -133,7 +137,7 @@ static inline bool ffexhausted(const FFREC *f) {
 // A refill can bring more data: the file is not exhausted and the buffer
 // is not all unread data.
 static inline bool ffcanfill(const FFREC *f) {
-    return !ffexhausted(f) && f->bufleft < f->bufsize;
+    return !ffexhausted(f) && f->bufleft < f->iolen;
 }
 // Is the file written (not read, not updated)?
 static inline bool ffoutput(const FFREC *f) {
@@ -142,9 +146,10 @@ static inline bool ffoutput(const FFREC *f) {
 
 // A 2-byte big-endian length.
 static int ffget2(const char *p) {
-    int32_t v = 0;
-    cvil(&v, p, FF_LENLEN);
-    return v;
+    // A length word is unsigned: a 2-byte binary field would read 0x8000 and
+    // above as negative.
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
+    return u[0] * FF_BYTEVALS + u[1];
 }
 
 // Writes a 2-byte big-endian length.
@@ -354,13 +359,35 @@ static const char *ffgeom(FFREC *f) {
     return nullptr;
 }
 
-// Makes the file's buffer, or keeps the one that carries the marker.
+// The bytes of the buffer that one transfer uses. The block size (bufsize)
+// stays what the file's format needs; a plain disk file read or written in
+// sequence moves larger pieces, so that the system is called seldom. Streams
+// and devices (a terminal, a pipe, a printer must see each block as it
+// comes), keyed files, directories and V output, whose blocks are the file's
+// own, keep their block size.
+static int ffiolen(const FFREC *f) {
+    bool blocks = f->recfm == RECFM_V && ffoutput(f) && !(f->ffstrm & FSTRM_NOBDW);
+    bool plain = false;
+    struct stat st;
+    if (!ffstream(f) && f->fd > 0 && fstat(f->fd, &st) == 0) plain = S_ISREG(st.st_mode);
+    if (!plain || (f->ffkey & FKEY_USED) || blocks || f->org == ORG_DIR || (f->ffdir & FDIR_FOUND))
+        return f->bufsize;
+    return f->bufsize > FF_IOLEN ? f->bufsize : FF_IOLEN;
+}
+
+// Makes the file's buffer once its descriptor is open. A buffer that carries
+// the marker right after its first bufsize bytes (the caller's, or a found
+// file's share of its directory's) is used as it is, one block at a time.
 static void ffbuffer(FFREC *f) {
-    if (f->buf && memcmp(f->buf + f->bufsize, bufmark, sizeof bufmark) == 0) return;
-    int len = f->bufsize + FF_BUFXTRA;
+    if (f->buf && memcmp(f->buf + f->bufsize, bufmark, sizeof bufmark) == 0) {
+        f->iolen = f->bufsize;
+        return;
+    }
+    f->iolen = ffiolen(f);
+    int len = f->iolen + FF_BUFXTRA;
     if (len < FF_BUFMIN) len = FF_BUFMIN;
     f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
-    memcpy(f->buf + f->bufsize, bufmark, sizeof bufmark);
+    memcpy(f->buf + f->iolen, bufmark, sizeof bufmark);
 }
 
 // Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
@@ -416,7 +443,6 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
     f->ffstat &= ~FST_OPENCLR;
     const char *err = ffgeom(f);
     if (err) return vrkferrx(fcb, err);
-    ffbuffer(f);
     f->bufleft = f->bufused = f->reccnt = 0;
     f->bufpos = 0;
     f->blklen = f->blkused = f->eolseen = 0;
@@ -434,6 +460,7 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
         char *r = ffopenfd(fcb, f, append);
         if (r != txtopenok) return r;
     }
+    ffbuffer(f);
     f->ffstat |= FST_OPEN | FST_OPENED;
     return txtopenok;
 }
@@ -485,7 +512,10 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     }
     f->ffstat &= ~FST_OPEN;
     f->ffstat |= FST_CLOSED;
-    if (!(f->ffdir & FDIR_FOUND)) vrkgcorf(&f->buf, "ffbf");
+    if (!(f->ffdir & FDIR_FOUND)) {
+        vrkgcorf(&f->buf, "ffbf");
+        f->iolen = 0;
+    }
 }
 
 // ---------------------------------------------------------------- refill --
@@ -512,7 +542,7 @@ char *topupbuf(FFCB *fcb) {
     if (f->bufused > 0 && f->bufleft > 0) memmove(f->buf, f->buf + f->bufused, f->bufleft);
     f->bufused = 0;
     char *dest = f->buf + f->bufleft;
-    int room = f->bufsize - f->bufleft;
+    int room = f->iolen - f->bufleft;
     int lines = (f->ffstrm & FSTRM_LINE) != 0;
     long got = 0;
     if (room > 0 && !ffexhausted(f)) {
@@ -542,7 +572,7 @@ char *topupbuf(FFCB *fcb) {
     } else if (room > 0) {
         f->ffstat |= FST_EOF;
     }
-    if (!lines) memset(f->buf + f->bufleft, 0, f->bufsize - f->bufleft);
+    if (!lines) memset(f->buf + f->bufleft, 0, f->iolen - f->bufleft);
     if (f->bufleft <= 1 && static_cast<unsigned char>(f->buf[0]) == FF_EOF1A) f->bufleft = 0;
     if (f->bufleft > 0) return f->buf;
     if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
@@ -618,9 +648,19 @@ static inline void ffeat(FFREC *f, int n) {
 // ----------------------------------------------------------- read U ------
 
 // The first position from i below limit whose byte is at or below CR (tab,
-// LF and CR all are), else limit. Lines are scanned a word at a time: a
-// word passes when none of its bytes is below CR + 1.
+// LF and CR all are), else limit. Lines are scanned 16 bytes at a time where
+// the processor has the vector instructions, else a word at a time: a word
+// passes when none of its bytes is below CR + 1.
 static int rdscanlow(const char *p, int i, int limit) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(static_cast<char>(CH_CR));
+    while (i + 16 <= limit) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+        if (hits != 0) return i + __builtin_ctz(static_cast<unsigned>(hits));
+        i += 16;
+    }
+#endif
     const uint64_t ones = ~0ULL / 0xff;  // 0x0101...01
     const uint64_t below = ones * (CH_CR + 1);
     const uint64_t highs = ones * 0x80;
@@ -977,7 +1017,7 @@ static int ffstrip(const FFREC *f, const char *rec, int len) {
 // Makes room for need bytes in the output buffer: writes it out when the
 // record does not fit. Returns 0 after a failed write (reported).
 static int ffroom(FFCB *fcb, FFREC *f, int need) {
-    if (f->bufused + need <= f->bufsize) return 1;
+    if (f->bufused + need <= f->iolen) return 1;
     if (writeok(f)) return 1;
     vrkferrx(fcb, E_WRITE);
     return 0;
@@ -1070,7 +1110,7 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
         }
     }
     int need = h + len + pad;
-    if (f->bufused + need > f->bufsize) {
+    if (f->bufused + need > f->iolen) {
         if (!ffroom(fcb, f, need)) return 0;
         f->bufused = b;
     }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "vrkcv.h"
+
 // Layout of the common work area (offsets from its start).
 enum : int {
     CM_WORKLEN = 2088,  // whole block
@@ -42,31 +44,31 @@ enum : int {
 
 // Offsets inside the user exchange area (ux).
 enum : int {
-    UX_WORKADR = 4,    // low 32 bits of the work area's address
-    UX_WORKLEN = 8,    // work area length (WORKLEN), 0 = none
-    UX_RECADR = 12,    // low 32 bits of the current record's address
-    UX_LRECL = 16,     // UXLRECL: length of the current record
-    UX_ATPTR = 20,     // UXATPTR: 1-based position of the byte @ designates, 0 = unset
-    UX_INCNT = 24,     // UXINCNT: records read from the first input file
-    UX_ADIFF = 28,     // UXADIFF: 1-based position of the byte DIFF designates
-    UX_RECAREA = 32,   // length of the current record area
-    UX_PGNO = 36,      // PGNO: page number of the list file
-    UX_RETCD = 40,     // RETCD: the return code of the run
-    UX_RETCMS = 44,    // RETCMS: status of the last system command
-    UX_RETVSAM = 48,   // RETVSAM: left at 0
-    UX_REPLYL = 52,    // UXREPLYL: length of the last reply
-    UX_LINE = 64,      // UXLINE: lines used on the current list page
-    UX_LINEREM = 68,   // UXLINEREM: lines remaining on the current page
-    UX_PD = 72,        // UXPD: page depth
-    UX_PW = 76,        // UXPW: page width
-    UX_DW = 80,        // UXDW: data width
-    UX_SEP = 86,       // statement separator (255 while quarvel.nam is read; 0 = none)
-    UX_FILL = 87,      // fill character of the run
-    UX_DFILL = 88,     // default fill character
-    UX_BANNER = 91,    // banner flags, UXB_...
-    UX_RCKEYNF = 95,   // return code for key not found
-    UX_ATPTRSV = 96,   // copy of UXATPTR for detecting changes
-    UX_FLAGS = 101,    // UXF_...
+    UX_WORKADR = 4,      // low 32 bits of the work area's address
+    UX_WORKLEN = 8,      // work area length (WORKLEN), 0 = none
+    UX_RECADR = 12,      // low 32 bits of the current record's address
+    UX_LRECL = 16,       // UXLRECL: length of the current record
+    UX_ATPTR = 20,       // UXATPTR: 1-based position of the byte @ designates, 0 = unset
+    UX_INCNT = 24,       // UXINCNT: records read from the first input file
+    UX_ADIFF = 28,       // UXADIFF: 1-based position of the byte DIFF designates
+    UX_RECAREA = 32,     // length of the current record area
+    UX_PGNO = 36,        // PGNO: page number of the list file
+    UX_RETCD = 40,       // RETCD: the return code of the run
+    UX_RETCMS = 44,      // RETCMS: status of the last system command
+    UX_RETVSAM = 48,     // RETVSAM: left at 0
+    UX_REPLYL = 52,      // UXREPLYL: length of the last reply
+    UX_LINE = 64,        // UXLINE: lines used on the current list page
+    UX_LINEREM = 68,     // UXLINEREM: lines remaining on the current page
+    UX_PD = 72,          // UXPD: page depth
+    UX_PW = 76,          // UXPW: page width
+    UX_DW = 80,          // UXDW: data width
+    UX_SEP = 86,         // statement separator (255 while quarvel.nam is read; 0 = none)
+    UX_FILL = 87,        // fill character of the run
+    UX_DFILL = 88,       // default fill character
+    UX_BANNER = 91,      // banner flags, UXB_...
+    UX_RCKEYNF = 95,     // return code for key not found
+    UX_ATPTRSV = 96,     // copy of UXATPTR for detecting changes
+    UX_FLAGS = 101,      // UXF_...
     UX_PRSTOPAFT = 112,  // default STOPAFT of PRINT statements
     UX_MAXLRECL = 120,   // default maximum record length of a file
 };
@@ -104,25 +106,25 @@ extern int cmselid;          // next selection id
 extern int lasttype;         // class of the last statement analysed; 9 stops input
 extern int cmtod;            // packed time of day copied from cmdate + 12
 extern int cmlrecl;          // length of the physical line in cmirec
-extern char *cmfldpos;       // address of the operand last evaluated at run time; null after a failure
-extern int cmfldlen;         // length of the operand last evaluated at run time; -1 after a failure
+extern char *cmfldpos;  // address of the operand last evaluated at run time; null after a failure
+extern int cmfldlen;    // length of the operand last evaluated at run time; -1 after a failure
 
 // Switch words.
-extern int cmsw2;   // 1 = group tests only EOF; 2 = group has an OR; 128 = previous was a label
-extern int cmsw4;   // 2 = a CAT was compiled; 4 = an INC has just opened a source
-extern int cmsw6;   // 8 = standard input is a terminal; others belong to OPTION
+extern int cmsw2;  // 1 = group tests only EOF; 2 = group has an OR; 128 = previous was a label
+extern int cmsw4;  // 2 = a CAT was compiled; 4 = an INC has just opened a source
+extern int cmsw6;  // 8 = standard input is a terminal; others belong to OPTION
 
 // Bits of cmsw6 for environment references (set by OPTION ENVVAR, NOENVVAR, ENVFAIL).
 enum : int {
-    SW6_ENVTEXT = 16,     // ENVFAIL 'text': an unset variable gives cmfailenv
-    SW6_ENVCANCEL = 32,   // ENVFAIL CANCEL: an unset variable is error 160
-    SW6_ENVNULL = 64,     // ENVFAIL NULL: an unset variable gives the empty text
-    SW6_NOENVVAR = 128,   // NOENVVAR: references are neither looked up nor substituted
+    SW6_ENVTEXT = 16,    // ENVFAIL 'text': an unset variable gives cmfailenv
+    SW6_ENVCANCEL = 32,  // ENVFAIL CANCEL: an unset variable is error 160
+    SW6_ENVNULL = 64,    // ENVFAIL NULL: an unset variable gives the empty text
+    SW6_NOENVVAR = 128,  // NOENVVAR: references are neither looked up nor substituted
     SW6_ENVMODES = SW6_ENVTEXT | SW6_ENVCANCEL | SW6_ENVNULL | SW6_NOENVVAR,
 };
 extern char *cmfailenv;  // ENVFAIL 'text': what an unset variable reads as (id "env"), or null
-extern int cmswpr;  // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
-extern int cmfiles; // 64 = a SUSP was compiled; 128 = the control input is also a data file
+extern int cmswpr;       // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
+extern int cmfiles;      // 64 = a SUSP was compiled; 128 = the control input is also a data file
 
 // File defaults that OPTION sets and new file records take.
 extern int cmsw3;       // 16 = new files take the default fill (UX byte 88)
@@ -131,12 +133,18 @@ extern int cmdirsort;   // default sort letter of directory files; 0 = unsorted
 extern int cmsubdirs;   // default sub-directory depth of directory files
 extern int cmtabsin;    // default tab width of input files (OPTION TABSIN)
 extern int cmtabsout;   // default tab width of output files (OPTION TABSOUT)
-extern int startsw;  // 1 after a START statement was compiled
-extern char cmasa0;  // pending carriage control for the next group's first line
+extern int startsw;     // 1 after a START statement was compiled
+extern char cmasa0;     // pending carriage control for the next group's first line
 
 // Reading and writing 4-byte big-endian numbers of the work areas.
-int cmget4(const char *field);
-void cmset4(char *field, int value);
+inline int cmget4(const char *field) {
+    return cvil4(field);
+}
+inline void cmset4(char *field, int value) {
+    cvli4(field, value);
+}
 
 // The run's return code (RETCD in the user exchange area).
-inline int cmretcd() { return cmget4(ux + UX_RETCD); }
+inline int cmretcd() {
+    return cmget4(ux + UX_RETCD);
+}

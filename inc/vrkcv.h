@@ -36,3 +36,19 @@ int cvic(char *target, int tlen, const char *src, int slen, const char *mask);
 int cvip(char *target, int tlen, const char *src, int slen);
 int cvlc(char *target, int n, int32_t value, const char *mask);
 int cvbc(char *target, int n, int64_t value, const char *mask);
+
+// The 4-byte big-endian fields of the work areas, read and written on every
+// record: the forms of cvil and cvli for exactly 4 bytes, inline.
+inline int32_t cvil4(const char *src) {
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(src);
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 |
+                                static_cast<uint32_t>(b[1]) << 16 |
+                                static_cast<uint32_t>(b[2]) << 8 | b[3]);
+}
+inline void cvli4(char *target, int32_t value) {
+    uint32_t u = static_cast<uint32_t>(value);
+    target[0] = static_cast<char>(u >> 24);
+    target[1] = static_cast<char>(u >> 16);
+    target[2] = static_cast<char>(u >> 8);
+    target[3] = static_cast<char>(u);
+}

@@ -159,6 +159,7 @@ enum : int {
     FF_FMINBUF = 2048,        // least default buffer of an F file
     FF_BUFXTRA = 16,          // room after the buffer for the reuse marker
     FF_BUFMIN = 256,          // least buffer block obtained
+    FF_IOLEN = 128 * 1024,    // transfer size of plain sequential files
     FF_RDWV = 4,              // descriptor length of V
     FF_RDW2 = 2,              // descriptor length of V2 and MFV
     FF_BDWLEN = 4,            // block descriptor length of V
@@ -253,7 +254,18 @@ struct FFREC {
     int32_t dirparms;             // entry selection mask of a directory file's search
     unsigned char fftape;         // tape label and rewind options (not used in record I/O)
     unsigned char errcode;        // FF_ERRWRITE after a failed buffer write
+    int32_t iolen;                // bytes of buf used per transfer: bufsize, or more for disk files
 };
+
+// The most recent block of an input file's buffer: the whole buffer when a
+// transfer is one block, else the bufsize bytes that end with the record
+// just read (they lie inside the buffer: bufused <= iolen). *len = bufsize.
+inline const char *ffblock(const FFREC *f, int *len) {
+    *len = f->bufsize;
+    if (f->iolen <= f->bufsize) return f->buf;
+    int start = f->bufused > f->bufsize ? f->bufused - f->bufsize : 0;
+    return f->buf + start;
+}
 
 // XXREC: index block of keyed access (obtained cleared, tag "xxrec").
 struct XXREC {

@@ -44,11 +44,3 @@ int cmtabsin;
 int cmtabsout;
 int startsw;
 char cmasa0 = ' ';
-
-int cmget4(const char *field) {
-    int32_t value = 0;
-    cvil(&value, field, 4);
-    return value;
-}
-
-void cmset4(char *field, int value) { cvli(field, 4, value); }

@@ -218,8 +218,10 @@ static void errdump() {
     // The dump takes its length from cmfldlen; the statement's own operand
     // length is given back afterwards.
     int fldlen = cmfldlen;
-    cmfldlen = ffc->bufsize;
-    qvlprt(ffc->buf, PT_DUMP, 0);
+    int blocklen = 0;
+    const char *block = ffblock(ffc, &blocklen);
+    cmfldlen = blocklen;
+    qvlprt(const_cast<char *>(block), PT_DUMP, 0);
     cmfldlen = fldlen;
 }
 

@@ -78,10 +78,34 @@ TEST_F(FioTest, OpenDefaultsForLrecl) {
         ASSERT_STREQ(io(f, F_OPEN), "Open OK");
         EXPECT_EQ(f->lrecl, c.wantlrecl);
         EXPECT_EQ(f->bufsize, c.wantbuf);
-        EXPECT_EQ(memcmp(f->buf + f->bufsize, "<<<FFREC buf>>>", 16), 0);
+        // A disk file moves larger pieces than its block; the marker follows them.
+        EXPECT_EQ(f->iolen, c.wantbuf > FF_IOLEN ? c.wantbuf : FF_IOLEN);
+        EXPECT_EQ(memcmp(f->buf + f->iolen, "<<<FFREC buf>>>", 16), 0);
         io(f, F_CLOSE);
         EXPECT_EQ(f->buf, nullptr) << "close gives the buffer back";
     }
+}
+
+// Devices and streams are read and written one block at a time; disk files in
+// larger pieces, whatever their block size, with the same records.
+TEST_F(FioTest, TransferLengthByKindOfFile) {
+    FFREC *dev = mkfile("null", "", FMODE_OUT, RECFM_F, 4, 8);
+    dev->path = const_cast<char *>("/dev/");
+    ASSERT_STREQ(io(dev, F_OPEN), "Open OK");
+    EXPECT_EQ(dev->iolen, 8);
+    io(dev, F_CLOSE);
+    dev->path = nullptr;
+
+    std::string lines;
+    for (int i = 0; i < 5000; ++i) lines += "line " + std::to_string(i) + "\n";
+    put("MANY.TXT", lines);
+    FFREC *in = mkfile("MANY", "TXT", FMODE_IN, RECFM_U, 80, 0);
+    ASSERT_STREQ(io(in, F_OPEN), "Open OK");
+    EXPECT_EQ(in->bufsize, 82);
+    EXPECT_EQ(in->iolen, FF_IOLEN);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(rd(in), "line " + std::to_string(i));
+    EXPECT_EQ(io(in, F_READ), nullptr);
+    EXPECT_EQ(cmffcb.errmsg, nullptr);
 }
 
 TEST_F(FioTest, OpenReusesAMarkedBuffer) {
