@@ -539,6 +539,21 @@ TEST(Cvbc, SixtyFourBitsToDisplay) {
     }
 }
 
+// A negative target length has room for nothing: with a mask every display
+// conversion fails and writes nothing.
+TEST(MaskedDisplay, NegativeTargetLengthWritesNothing) {
+    const char packed[] = {0x12, 0x3C};
+    const char binary[] = {0x00, 0x7B};
+    for (int n : {-1, -40}) {
+        Area a;
+        EXPECT_EQ(cvlc(a.at(), n, 5, "9"), 1) << n;
+        EXPECT_EQ(cvbc(a.at(), n, 5, "99"), 1) << n;
+        EXPECT_EQ(cvpc(a.at(), n, packed, 2, "999"), 1) << n;
+        EXPECT_EQ(cvic(a.at(), n, binary, 2, "999"), 1) << n;
+        EXPECT_TRUE(a.intact(0)) << n;
+    }
+}
+
 TEST(Cvpc, PackedToDisplay) {
     struct {
         const char *src;  // hex
