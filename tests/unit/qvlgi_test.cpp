@@ -515,6 +515,34 @@ TEST_F(GiTest, FileClauses) {
     EXPECT_EQ(r.node->cnfile, nullptr);
 }
 
+TEST_F(GiTest, NamesStandForOperatorsValuesAndWords) {
+    if (!ctla::missing(ctla::NEED_VALNNN | ctla::NEED_CHKARG).empty()) GTEST_SKIP();
+    struct Case {
+        std::vector<const char *> equs;
+        const char *stmt;
+        int code;
+        const char *value;  // the literal compared with, or null
+    } cases[] = {
+        {{"EQU OP GE"}, "IF P 1 LEN 1 OP 'A'", CC_GE, "A"},
+        {{"EQU VAL 'XY'"}, "IF P 1 LEN 2 NE VAL", CC_NE, "XY"},
+        {{"EQU POSN 5"}, "IF P POSN LEN 1 LT 'A'", CC_LT, "A"},
+        {{"EQU W EOF"}, "IF W", CC_EOF, nullptr},
+    };
+    for (const Case &c : cases) {
+        fa::reset();
+        ctla::Result r = run(c.equs, c.stmt);
+        std::string what = dumpof(c.stmt);
+        ASSERT_EQ(r.err, 0) << what;
+        EXPECT_EQ(r.node->type2, c.code) << what;
+        if (c.value != nullptr) {
+            EXPECT_EQ(littext(r.node->cnfld3), c.value) << what;
+        }
+    }
+    fa::reset();
+    ctla::Result r = run({"EQU POSN 5"}, "IF P POSN LEN 1 LT 'A'");
+    EXPECT_EQ(r.node->cnfld1->fdpval, 4);
+}
+
 TEST_F(GiTest, IsitaritByType) {
     struct Case {
         int type, lkind, lval;
