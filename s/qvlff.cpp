@@ -255,10 +255,11 @@ void action_extras(const CN *n) {
         put_text(21, n->cncmnt);
         clearsm();
     }
-    if (n->cnerrs != 0) {
+    // A statement whose own error ended the run has a count below 1: that
+    // error is reported by its message, not as failures with return code 8.
+    if (n->cnerrs > 0) {
         char count[6] = {};
-        int shown = n->cnerrs < 0 ? -n->cnerrs : n->cnerrs;
-        vrkedt(count, shown, "00099");
+        vrkedt(count, n->cnerrs, "00099");
         for (int i = 0; i < 3; ++i)
             if (count[i] == ' ') count[i] = '*';
         char text[] = "(***nn RETCD=8***)";

@@ -68,7 +68,8 @@ char *dsn_text() {
     if (ffc->dsn != nullptr) return ffc->dsn;
     char *text = vrkgnew<char>(FF_DSNLEN, ' ', "xdsn");
     const char *path = ffc->path != nullptr ? ffc->path : "";
-    size_t len = std::strlen(path) + std::strlen(ffc->name) + 1 + std::strlen(ffc->ext) + 1;
+    size_t extlen = std::strlen(ffc->ext);
+    size_t len = std::strlen(path) + std::strlen(ffc->name) + (extlen != 0 ? 1 + extlen : 0) + 1;
     if (len >= static_cast<size_t>(FF_DSNLEN)) errlogic(LOGIC_DSNLONG);
     char *end = text;
     end = stpcpy(end, path);
@@ -81,6 +82,27 @@ char *dsn_text() {
     text[FF_DSNLEN - 1] = '\0';
     ffc->dsn = text;
     return text;
+}
+
+// The kept copy of the current file's header: only an MFV file that is not a
+// standard stream has one (the stream field of the others holds the stream).
+void *file_header() {
+    if (ffc == nullptr || ffc->recfm != RECFM_MFV || (ffc->ffstrm & FSTRM_STD)) return nullptr;
+    return ffc->strm;
+}
+
+// The label of the current file's volume: for a directory file from its own
+// file search, otherwise looked up for the file's path (or its run-time name).
+void *volume_label() {
+    if (ffc == nullptr) return nullptr;
+    VVREC *volume = nullptr;
+    if (ffc->dirfcb != nullptr) {
+        volume = ffc->dirfcb->vvcur;
+    } else {
+        const char *where = ffc->path != nullptr && ffc->path[0] != '\0' ? ffc->path : ffc->dsn;
+        if (where != nullptr) volume = vrkfilevol(&cmffcb, where);
+    }
+    return volume != nullptr ? volume->vvlabel : nullptr;
 }
 
 // The value of pointer n as the base of a term; a pointer whose position is
@@ -133,8 +155,8 @@ int64_t term_base(FLD *f, bool *done) {
             if (ffc == nullptr) return scbad();
             cvbi(fsize_copy, 8, ffc->fsize);
             return area_base(fsize_copy + 4);
-        case POS_FHDR: return area_base(ffc != nullptr ? ffc->strm : nullptr);
-        case POS_VOLID: return area_base(nullptr);  // no volume records are kept yet
+        case POS_FHDR: return area_base(file_header());
+        case POS_VOLID: return area_base(volume_label());
         case POS_RBA:
             if (ffc == nullptr) return scbad();
             if (rba_copy == nullptr) rba_copy = vrkgnew<char>(8, 0, "rba");

@@ -32,7 +32,6 @@ enum : int {
     FLAG_EOM = 1,         // FLAG EOM: close the current found file
     FLAG_EOD = 2,         // FLAG EOD
     FDIR_EODMARK = 0x08,  // set by FLAG EOD; nothing reads it
-    TEXT_MAX = 1024,      // longest command or file name text passed on
 };
 
 // One level of the DO stack: a record once made is reused at its depth.
@@ -71,13 +70,21 @@ int do_return() {
     return EX_NEXT;
 }
 
-// The text of an evaluated operand as a terminated string; false when it
-// does not fit.
-bool operand_text(char *buf, int size) {
-    if (cmfldlen < 0 || cmfldlen >= size) return false;
-    std::memcpy(buf, cmfldpos, cmfldlen);
-    buf[cmfldlen] = '\0';
-    return true;
+// The operation failed without ending the run.
+int op_failed() {
+    setret(RC_OPFAIL);
+    cnc->cnerrs += 1;
+    return EX_NEXT;
+}
+
+// The text of the operand just evaluated as a terminated string in a block
+// of its own (tag `tag`), which the caller releases; null for a negative
+// length.
+char *operand_text(const char *tag) {
+    if (cmfldlen < 0) return nullptr;
+    char *text = vrkgnew<char>(cmfldlen + 1, 0, tag);
+    std::memcpy(text, cmfldpos, cmfldlen);
+    return text;
 }
 
 // PRINT, PLOG, LOG.
@@ -131,14 +138,11 @@ int do_callrtn() {
 // SYSTEM: the command runs in the shell; its wait status goes to RETSYS.
 int do_system() {
     if (cnc->cnfld4 == nullptr || !poselem(cnc->cnfld4)) return EX_NEXT;
-    char command[TEXT_MAX];
-    if (!operand_text(command, sizeof command)) {
-        setret(RC_OPFAIL);
-        cnc->cnerrs += 1;
-        return EX_NEXT;
-    }
+    char *command = operand_text("sys");
+    if (command == nullptr) return op_failed();
     std::fflush(nullptr);
     int status = std::system(command);
+    vrkgcorf(&command, "sys");
     cmset4(ux + UX_RETCMS, status);
     return EX_NEXT;
 }
@@ -161,13 +165,6 @@ int do_flag() {
     if (f == nullptr) return EX_NEXT;
     f->ffdir |= FDIR_CLOSENXT;
     if (cnc->type3 == FLAG_EOD) f->ffdir |= FDIR_EODMARK;
-    return EX_NEXT;
-}
-
-// The operation failed without ending the run.
-int op_failed() {
-    setret(RC_OPFAIL);
-    cnc->cnerrs += 1;
     return EX_NEXT;
 }
 
@@ -213,16 +210,19 @@ namespace {
 int do_touch() {
     if (cnc->cnfld3 == nullptr || cnc->cnfld1 == nullptr) return EX_NEXT;
     if (!poselem(cnc->cnfld3)) return EX_NEXT;
-    char timetext[TEXT_MAX];
-    if (!operand_text(timetext, sizeof timetext)) return op_failed();
-    if (!poselem(cnc->cnfld1)) return EX_NEXT;
-    char name[TEXT_MAX];
-    if (!operand_text(name, sizeof name)) return op_failed();
+    char *timetext = operand_text("touchtm");
+    if (timetext == nullptr) return op_failed();
     long when = 0;
-    if (!date2dos(timetext, &when)) return op_failed();
+    bool valid = date2dos(timetext, &when) != 0;
+    vrkgcorf(&timetext, "touchtm");
+    if (!poselem(cnc->cnfld1)) return EX_NEXT;
+    if (!valid) return op_failed();
+    char *name = operand_text("touchfn");
+    if (name == nullptr) return op_failed();
     struct utimbuf times = {static_cast<time_t>(when), static_cast<time_t>(when)};
-    if (utime(name, &times) != 0) return op_failed();
-    return EX_NEXT;
+    int rc = utime(name, &times);
+    vrkgcorf(&name, "touchfn");
+    return rc != 0 ? op_failed() : EX_NEXT;
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ int qvlse() {
     for (CN *node = cn1; node != nullptr; node = node->next) {
         if (node->cnno == x) node->cnno = n;
         if (node->cnyes == x) node->cnyes = n;
-        if (node->prev == x && n != nullptr) node->prev = n->prev;
+        // X leaves the backward chain too, so a later cut sees the node before it.
+        if (node->prev == x && node != x) node->prev = x->prev;
         bool jumps = is_action(node) && (node->type2 == CN2_GOTO || node->type2 == CN2_DO);
         if (jumps && (node->cnfile == x || node->cnfile == s)) {
             node->cnfile = n;
