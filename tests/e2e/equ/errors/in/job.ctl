@@ -1,0 +1,6 @@
+EQU X X
+EQU A 1
+EQU A 2
+EQU Y
+READ %1
+READ %2

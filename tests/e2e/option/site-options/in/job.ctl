@@ -1,0 +1,3 @@
+READ in.dat
+WRITE out.dat RECFM=F LRECL=10
+PRINT
