@@ -67,6 +67,7 @@ extern FLD *fdb;        // the descriptor being evaluated (first of its chain)
 extern int fdpostot;    // net count of special-area terms in the position
 extern int specpos;     // set while a term's base lies in a special area
 extern int cmerrsc;     // set once a failure of this evaluation has been counted
+extern const char *specend;  // end of the area outside the record of the last such operand
 
 // Engine state of the selection loop.
 extern int t2;         // type2 of the node being carried out

@@ -234,6 +234,18 @@ int resolve_targets() {
     return 0;
 }
 
+// A READ compiled before a later statement gave WORKLEN kept its INTO area
+// without a length: like every READ after it, it reads into the rest of the
+// work area.
+void complete_into_areas(int worklen) {
+    for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
+        if (n->type1 >= CN1_IF || n->type2 != CN2_READ || n->cnfld4 == nullptr) continue;
+        if (n->cnfld4->fdlkind != LEN_NONE) continue;
+        n->cnfld4->fdlkind = LEN_REST;
+        n->cnfld4->fdlval = worklen;
+    }
+}
+
 // Obtains the work area with its guard text and makes it the current record.
 int make_work_area() {
     int worklen = cmget4(ux + UX_WORKLEN);
@@ -245,7 +257,10 @@ int make_work_area() {
     aaworklen = len;
     aasetrecarea(len);
     setcir(aawork);
-    if (worklen > 0) cmset4(ux + UX_WORKADR, static_cast<int>(reinterpret_cast<uintptr_t>(aawork)));
+    if (worklen > 0) {
+        cmset4(ux + UX_WORKADR, static_cast<int>(reinterpret_cast<uintptr_t>(aawork)));
+        complete_into_areas(worklen);
+    }
     return 0;
 }
 

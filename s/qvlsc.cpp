@@ -51,6 +51,8 @@ char nofname_text[] = "nofname";
 char fsize_copy[8];
 // Big-endian copy of the current file's byte address (id "rba").
 char *rba_copy;
+// The volume label that the last VOLID term addressed.
+void *volume_shown;
 
 // True while the node being carried out is an action (class 1 to 3).
 bool in_action() {
@@ -156,7 +158,7 @@ int64_t term_base(FLD *f, bool *done) {
             cvbi(fsize_copy, 8, ffc->fsize);
             return area_base(fsize_copy + 4);
         case POS_FHDR: return area_base(file_header());
-        case POS_VOLID: return area_base(volume_label());
+        case POS_VOLID: volume_shown = volume_label(); return area_base(volume_shown);
         case POS_RBA:
             if (ffc == nullptr) return scbad();
             if (rba_copy == nullptr) rba_copy = vrkgnew<char>(8, 0, "rba");
@@ -193,7 +195,45 @@ int narrow_len(int64_t len) {
     return static_cast<int>(len);
 }
 
+// One area outside the current record that operands may address.
+struct Extent {
+    const char *begin;
+    size_t len;
+};
+
+// The end of the area outside the record that holds `addr`, or null when
+// the byte lies in none of them: the common work area, the current file
+// record and its name texts, the node being carried out, the program's
+// parameter, the work area, the copies of the file size and byte address,
+// the file header and the volume label.
+const char *special_end(const char *addr) {
+    const char *parms = cmparms != nullptr ? cmparms : "";
+    const Extent areas[] = {
+        {cmwk, CM_WORKLEN},
+        {reinterpret_cast<const char *>(ffc), ffc != nullptr ? sizeof(FFREC) : 0},
+        {ffc != nullptr ? ffc->dsn : nullptr, static_cast<size_t>(FF_DSNLEN)},
+        {nodsn_text, sizeof nodsn_text},
+        {nofname_text, sizeof nofname_text},
+        {reinterpret_cast<const char *>(cnc), cnc != nullptr ? sizeof(CN) : 0},
+        {parms, std::strlen(parms) + 1},
+        {aawork, static_cast<size_t>(aaworklen)},
+        {fsize_copy, sizeof fsize_copy},
+        {rba_copy, rba_copy != nullptr ? 8u : 0u},
+        {static_cast<const char *>(file_header()), static_cast<size_t>(MFV_HDRLEN)},
+        {static_cast<const char *>(volume_shown), static_cast<size_t>(VV_LABELLEN)},
+    };
+    const uintptr_t at = reinterpret_cast<uintptr_t>(addr);
+    for (const Extent &area : areas) {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(area.begin);
+        if (area.begin != nullptr && at >= begin && at - begin < area.len)
+            return area.begin + area.len;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const char *specend;
 
 int aarecarea() {
     return cmget4(ux + UX_RECAREA);
@@ -325,6 +365,7 @@ int64_t getlen(FLD *f) {
 char *qvlsc(FLD *f) {
     cmerrsc = 0;
     fdpostot = 0;
+    specend = nullptr;
     fdb = f;
     int64_t pos = getpos(f);
     if (cmerrsc) return fail_result(f);
@@ -375,6 +416,22 @@ char *qvlsc(FLD *f) {
         }
     } else if (fdpostot == 1) {
         f->fdpflags |= FDP_KNOWN;
+        // The operand must lie in one of the areas outside the record, and
+        // is cut at that area's end as a record operand is at the record's.
+        const char *end = special_end(cmfldpos);
+        if (end == nullptr) {
+            scbad();
+            return fail_result(f);
+        }
+        int64_t room = end - cmfldpos;
+        if (len > room) {
+            cmfldlensv = len;
+            cmfldlen = f->fddlen = static_cast<int>(room);
+            if (cnc != nullptr && cnc->type2 >= OP_COUNTCUT_LO && cnc->type2 <= OP_COUNTCUT_HI &&
+                cnc->type1 < CN1_IF)
+                scbad();
+        }
+        specend = end;
     } else {
         scbad();
         return fail_result(f);

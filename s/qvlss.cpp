@@ -269,9 +269,12 @@ void rangertn(bool delivered) {
         if (cml1 < 1) return elem1bad();
     }
     char *last = cmp1 + cml1 - 1;
-    if (!(field->fdpflags & FDP_KNOWN)) {
-        char *limit = aacmcir + aarecarea() - cml3;
-        if (last > limit) last = limit;
+    // The value must still fit where the candidate lies: in the record area,
+    // or in the area outside the record that holds the field.
+    const char *area_end = (field->fdpflags & FDP_KNOWN) ? specend : aacmcir + aarecarea();
+    if (area_end != nullptr) {
+        const char *limit = area_end - cml3;
+        if (last > limit) last = const_cast<char *>(limit);
     }
     if (last < cmp1) return elem1bad();
     long tries = static_cast<long>((last - cmp1) / step) + 1;
