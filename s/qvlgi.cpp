@@ -100,7 +100,7 @@ bool giinbuf(const char *p, const char *area, int n) {
 // directly after it in the statement as typed; the tokenizer dropped that
 // "=" as a separator.
 bool giopequal(const TK *t) {
-    if (t->len != 1 || (t->str[0] != '<' && t->str[0] != '>')) return false;
+    if (t->len != GI_OPSIGN_LEN || (t->str[0] != '<' && t->str[0] != '>')) return false;
     if (giinbuf(t->str - 1, cmwk, CM_WK_LEN) && t->str[-1] == '=') return true;
     if (t->flags & (TKF_INSERTED | TKF_TEMPLATE)) return false;
     const char *typed = t->pos;
@@ -121,7 +121,7 @@ void giopscan() {
         if (!(t->flags & TKF_WORD) || t->len > GI_OPMAX) continue;
         if (giopequal(t)) {
             t->str = t->str[0] == '<' ? gi_le_text : gi_ge_text;
-            t->len = 2;
+            t->len = static_cast<int>(sizeof gi_le_text) - 1;
         }
         int code = giopcode(t->str, t->len);
         if (code == 0) continue;
