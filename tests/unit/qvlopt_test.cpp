@@ -72,6 +72,14 @@ TEST_F(Opt, PageGeometry) {
     EXPECT_TRUE(cmswpr & CA_SWPR_REPORT);
 }
 
+TEST_F(Opt, KeywordsFromAName) {
+    ASSERT_EQ(compile("EQU OPTS PW 80 PD 40"), 0);
+    EXPECT_EQ(compile("OPTION OPTS SEP ;"), 0);
+    EXPECT_EQ(prtwmax, 80);
+    EXPECT_EQ(prtlmax, 40);
+    EXPECT_EQ(ux[UX_SEP], ';');
+}
+
 TEST_F(Opt, RecordLengthColumnAndDumpSettings) {
     EXPECT_EQ(compile("OPTION PRRECLEN NO"), 0);
     EXPECT_EQ(prreclen, 0);
