@@ -44,6 +44,7 @@ enum : int {
     GI_NUMLEN_MAX = 4,     // longest binary operand that counts as a number
     GI_VALUE_LEN = 4,      // the counts, the return code and the line are 4-byte numbers
     GI_OPCODE_LIMIT = 11,  // the bytes below this open a group of the operator table
+    GI_OPSIGN_LEN = 1,     // "<" and ">" written alone
 };
 
 // The operator table in its search order: each group starts with its
