@@ -1,0 +1,2 @@
+FLAG EOM
+PRINT

@@ -1,0 +1,1 @@
+READ IN1.DAT
