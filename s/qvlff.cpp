@@ -175,7 +175,8 @@ void put_opname(const CN *n, const FFREC *f, bool continuation) {
 
 // The full name of a file for the DSN column.
 void put_dsn(const FFREC *f) {
-    if ((f->ffstat & FST_DSN) && (f->path == nullptr || f->path[0] == '\0') && f->dsn != nullptr) {
+    if ((f->ffstat & FST_DSN) && (f->path == nullptr || f->path[0] == '\0')) {
+        if (f->dsn == nullptr) return;  // the name was never built: no file was used
         char text[SM_LEN];
         std::snprintf(text, sizeof text, "%s", f->dsn);
         // The run-time name block is blank padded: show the name itself.
