@@ -379,7 +379,7 @@ static bool eqplain(const TK *t) {
 // (whose template fields rec keeps unless keep is set): its text is copied,
 // it loses its place in the line and its own storage, and it is marked as a
 // template. A value equal to the name is error 31 and reads as "0".
-static void eqstore(EQE *entry, TK *rec, const TK *t, bool keep) {
+static void eqstore(EQE *entry, TK *rec, TK *t, bool keep) {
     if (!keep) {
         TK *next = rec->next;
         TK *prev = rec->prev;
@@ -399,7 +399,7 @@ static void eqstore(EQE *entry, TK *rec, const TK *t, bool keep) {
     if (!(rec->flags & EQ_MARKERS)) ++entry->count;
     if (t->len == entry->namelen && memcmp(t->str, entry->name, t->len) == 0) {
         TK *cur = tkc;
-        tkc = const_cast<TK *>(t);
+        tkc = t;  // the token to underline
         seterr(ERR_EQUNAME);
         tkc = cur;
         rec->str = eqcopy("0", 1);
