@@ -42,7 +42,7 @@ TEST_F(CtlaTest, StopaftDefaultsInAGroupTestingOnlyEndOfFile) {
     };
     for (const Case &c : cases) {
         Ctla::reset();
-        ctla::compile("IF X");
+        ctla::compile("IF P 1 = 'X'");
         cmsw2 |= c.sw2;
         cmsw4 |= c.sw4;
         if (std::strncmp(c.stmt, "ELSE", 4) == 0) ctla::compile("THEN EOJ");
@@ -58,27 +58,108 @@ TEST_F(CtlaTest, ClassesAndConversions) {
     runcases({
         // THEN right after NOW is a NOW statement.
         {{"NOW PRINT"}, "THEN PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "NOW PRINT"}, "AND Y", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny, 0},
-        {{"IF X"}, "A Y", CN1_AND, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X"}, "OR Y", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X"}, "O Y", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "THENIF Y", CN1_THENIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "THEN IF Y", CN1_THENIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "TI Y", CN1_THENIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "ELSEIF Y", CN1_ELSEIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "ELSE IF Y", CN1_ELSEIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "LI Y", CN1_ELSEIF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "EL PRINT", CN1_ELSE, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X", "THEN PRINT"}, "ELSE PRINT", CN1_ELSE, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X"}, "TH PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF X"}, "T PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "I X", CN1_IF, kAny, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'", "NOW PRINT"},
+         "AND P 2 = 'Y'",
+         CN1_AND,
+         kAny,
+         kAny,
+         17,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'"}, "A P 2 = 'Y'", CN1_AND, kAny, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'"}, "OR P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'"}, "O P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "THENIF P 2 = 'Y'",
+         CN1_THENIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "THEN IF P 2 = 'Y'",
+         CN1_THENIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "TI P 2 = 'Y'",
+         CN1_THENIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "ELSEIF P 2 = 'Y'",
+         CN1_ELSEIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "ELSE IF P 2 = 'Y'",
+         CN1_ELSEIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "LI P 2 = 'Y'",
+         CN1_ELSEIF,
+         kAny,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "EL PRINT",
+         CN1_ELSE,
+         CN2_PRINT,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'", "THEN PRINT"},
+         "ELSE PRINT",
+         CN1_ELSE,
+         CN2_PRINT,
+         kAny,
+         0,
+         kAny,
+         kAny,
+         kAny,
+         0},
+        {{"IF P 1 = 'X'"}, "TH PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'"}, "T PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
+        {{}, "I P 1 = 'X'", CN1_IF, kAny, kAny, 0, kAny, kAny, kAny, 0},
         {{}, "N PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
         {{}, "THEN PRINT", CN1_THEN, CN2_PRINT, kAny, 17, kAny, kAny, kAny, 0},
         {{}, "ELSE PRINT", CN1_ELSE, CN2_PRINT, kAny, 17, kAny, kAny, kAny, 0},
-        {{}, "AND X", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny, 0},
+        {{}, "AND P 1 = 'X'", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny, 0},
         // L 80: an ELSE statement whose 80 is not a verb: a WRITE.
-        {{"IF X", "THEN PRINT"}, "L 80", CN1_ELSE, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'", "THEN PRINT"}, "L 80", CN1_ELSE, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
         // A file name with file parameters writes the record.
         {{}, "OUT.DAT LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
         {{}, "'out.dat' LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
@@ -350,8 +431,9 @@ TEST_F(CtlaTest, ConversionKeywords) {
 }
 
 TEST_F(CtlaTest, SelectionIds) {
-    const char *stmts[] = {"IF X",       "THEN PRINT", "ELSE PRINT", "IF Y", "OR Z",
-                           "THEN PRINT", "NOW PRINT",  "EQU A 1",    "PRINT"};
+    const char *stmts[] = {"IF P 1 = 'X'", "THEN PRINT",   "ELSE PRINT",
+                           "IF P 2 = 'Y'", "OR P 3 = 'Z'", "THEN PRINT",
+                           "NOW PRINT",    "EQU A 1",      "PRINT"};
     const int ids[] = {-1, 1, 2, -3, -3, 3, 4, 0, 5};
     for (int i = 0; i < 9; ++i) {
         ctla::Result r = ctla::compile(stmts[i]);
@@ -411,7 +493,7 @@ TEST_F(CtlaTest, SingleTokensAreLabelsUnlessStatementNames) {
     };
     for (const Case &c : cases) {
         Ctla::reset();
-        ctla::compile("IF X");
+        ctla::compile("IF P 1 = 'X'");
         ctla::compile("THEN PRINT");  // so that E, L and ELSE are in order
         ctla::Result r = ctla::compile(c.stmt);
         LB *found = nullptr;
@@ -443,7 +525,7 @@ TEST_F(CtlaTest, LabelNamesTheNextStatementsNode) {
 }
 
 TEST_F(CtlaTest, LabelSpacing) {
-    ctla::compile("IF X");
+    ctla::compile("IF P 1 = 'X'");
     ctla::compile("THEN PRINT");
     ctla::compile("LAB");
     EXPECT_EQ(cmirec[IREC_CC], '0');  // the label line takes the blank line
@@ -458,8 +540,8 @@ TEST_F(CtlaTest, NowStatementsArePrintedAsOneBlock) {
         const char *stmt;
         char cc;
     } steps[] = {
-        {"PRINT", '0'},     {"PRINT", ' '},      {"IF X", '?'},      {"THEN PRINT", ' '},
-        {"NOW PRINT", '0'}, {"THEN PRINT", ' '}, {"NOW PRINT", '0'}, {"NOW PRINT", ' '},
+        {"PRINT", '0'},     {"PRINT", ' '},      {"IF P 1 = 'X'", '?'}, {"THEN PRINT", ' '},
+        {"NOW PRINT", '0'}, {"THEN PRINT", ' '}, {"NOW PRINT", '0'},    {"NOW PRINT", ' '},
     };
     for (const Step &s : steps) {
         ctla::compile(s.stmt);
@@ -563,7 +645,7 @@ TEST_F(CtlaTest, ArgumentReferencesBeyondTheArgumentsGiven) {
 
 TEST_F(CtlaTest, ChainPrinterShowsNodesAndLabels) {
     bool files = ctla::missing(ctla::NEED_QVLFA).empty();  // probed before the chain is built
-    ctla::compile("IF X");
+    ctla::compile("IF P 1 = 'X'");
     ctla::compile("THEN GOTO L1");
     ctla::compile("L1");
     ctla::compile("SPACE");
