@@ -596,7 +596,8 @@ def gen_case(rng, pool):
     if rng.random() < 0.1:
         files["quarvel.nam"] = b"OPTION " + " ".join(
             mutate_tokens(rng, ["PD", "60"])).encode("latin-1", "replace") + b"\n"
-    args = ["-ctl", "job.ctl"]
+    # Most runs name the control file; some read it from standard input.
+    args = ["-ctl", "job.ctl"] if rng.random() < 0.85 else []
     if rng.random() < 0.3:
         args += [rng.choice(["ABC", "IN.DAT", "'q'", "%1", "X" * 300, ""])
                  for _ in range(rng.randint(1, 10))]
@@ -683,8 +684,9 @@ def run_case(prog, files, args, env, timeout):
         full_env.update(env)
         full_env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0:halt_on_error=1"
         full_env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+        stdin = subprocess.DEVNULL if "-ctl" in args else open(os.path.join(work, "job.ctl"), "rb")
         with open(os.path.join(work, ".log"), "w+b") as log_file:
-            p = subprocess.Popen([prog] + args, cwd=work, env=full_env, stdin=subprocess.DEVNULL,
+            p = subprocess.Popen([prog] + args, cwd=work, env=full_env, stdin=stdin,
                                  stdout=subprocess.DEVNULL, stderr=log_file,
                                  start_new_session=True, preexec_fn=limit_files)
             timed_out = False
@@ -699,6 +701,8 @@ def run_case(prog, files, args, env, timeout):
             log = log_file.read(200000)
             if timed_out:
                 log += b"\n--- stack at the time-out ---\n" + stack.encode("latin-1")
+            if stdin != subprocess.DEVNULL:
+                stdin.close()
             return p.returncode, log, timed_out
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -713,6 +717,9 @@ def save_case(out, kind, sig, files, args, env, log, n):
     for name, data in files.items():
         with open(os.path.join(d, "in", name), "wb") as f:
             f.write(data)
+    if "-ctl" not in args:
+        with open(os.path.join(d, "stdin"), "wb") as f:
+            f.write(files["job.ctl"])
     with open(os.path.join(d, "cmd"), "w") as f:
         f.write(" ".join("'" + a.replace("'", "'\\''") + "'" for a in args) + "\n")
     with open(os.path.join(d, "env"), "w") as f:
