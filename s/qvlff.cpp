@@ -258,14 +258,16 @@ void action_extras(const CN *n) {
     }
     // A statement whose own error ended the run has a count below 1: that
     // error is reported by its message, not as failures with return code 8.
-    if (n->cnerrs > 0) {
-        char count[6] = {};
-        vrkedt(count, n->cnerrs, "00099");
-        for (int i = 0; i < 3; ++i)
-            if (count[i] == ' ') count[i] = '*';
-        char text[] = "(***nn RETCD=8***)";
-        std::memcpy(text + 1, count, 5);
-        put_text(25, text);
+    if (n->cnerrs != 0) {
+        if (n->cnerrs > 0) {
+            char count[6] = {};
+            vrkedt(count, n->cnerrs, "00099");
+            for (int i = 0; i < 3; ++i)
+                if (count[i] == ' ') count[i] = '*';
+            char text[] = "(***nn RETCD=8***)";
+            std::memcpy(text + 1, count, 5);
+            put_text(25, text);
+        }
         clearsm();
     }
 }
