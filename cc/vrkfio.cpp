@@ -1043,7 +1043,7 @@ static int wrf(FFCB *fcb, FFREC *f, const char *rec, int len) {
     char *p = f->buf + f->bufused;
     int n = len < f->lrecl ? len : f->lrecl;
     memcpy(p, rec, n);
-    memset(p + n, f->fill, f->lrecl - n);
+    if (n < f->lrecl) memset(p + n, f->fill, f->lrecl - n);
     f->bufused += f->lrecl;
     return 1;
 }
@@ -1066,7 +1066,10 @@ static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
     if (!ffroom(fcb, f, len + el)) return 0;
     char *p = f->buf + f->bufused;
     memcpy(p, rec, len);
-    memcpy(p + len, eol, el);
+    if (el == 1)
+        p[len] = eol[0];  // the usual line feed, without a call
+    else
+        memcpy(p + len, eol, el);
     f->bufused += len + el;
     f->reclen = len;
     if (len > f->maxrec) f->maxrec = len;
