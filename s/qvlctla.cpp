@@ -708,7 +708,14 @@ static void printarg() {
 static void opcomplete() {
     int code = cnc->type2;
     if (code >= CN2_WRITE && code <= CN2_INSERT) {
-        if (tokfu() != nullptr) chkarg(&cnc->cnfld4, MODE_QLIT);
+        TK *left = tokfu();
+        if (left == nullptr) return;
+        // A literal left over replaces the FROM operand as a whole, so a
+        // FROM sum of several terms is dropped before the literal is stored.
+        FLD *from = cnc->cnfld4;
+        if ((left->flags & TKF_QUOTED) && from != nullptr && from->fdnext != nullptr)
+            fldmake(&cnc->cnfld4);
+        chkarg(&cnc->cnfld4, MODE_QLIT);
     } else if (code == CN2_CALL) {
         if (cmerrnum == 0) callargs();
     } else if (code >= CN2_CP && code <= CN2_LOG) {

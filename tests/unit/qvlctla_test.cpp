@@ -352,6 +352,23 @@ TEST_F(CtlaTest, WriteFromALiteral) {
     EXPECT_EQ(r.node->cnfld4->fddlen, 5);
 }
 
+// A literal left over after a FROM operand replaces it as a whole, also when
+// the FROM operand is a sum of several terms (a chain of descriptors).
+TEST_F(CtlaTest, WriteLiteralReplacesFromOperand) {
+    if (!ctla::missing(ctla::NEED_QVLFA | ctla::NEED_CHKARG).empty())
+        GTEST_SKIP() << "needs qvlfa and chkarg";
+    for (const char *stmt : {"WRITE OUT.DAT FROM P 1 'XY'", "WRITE OUT.DAT FROM @A+@B 'XY'",
+                             "UPDATE OUT.DAT FROM L+L X'C1C2'", "OUT.DAT FROM @A+@B+5 'XY'"}) {
+        Ctla::reset();
+        ctla::Result r = ctla::compile(stmt);
+        EXPECT_EQ(r.err, 0) << stmt << "\n" << ctla::dump();
+        ASSERT_NE(r.node->cnfld4, nullptr) << stmt;
+        EXPECT_EQ(r.node->cnfld4->fdpkind, POS_ADDR) << stmt;
+        EXPECT_EQ(r.node->cnfld4->fddlen, 2) << stmt;
+        EXPECT_EQ(r.node->cnfld4->fdnext, nullptr) << stmt;
+    }
+}
+
 TEST_F(CtlaTest, PrintOperandForms) {
     if (!ctla::missing(ctla::NEED_CHKARG).empty()) GTEST_SKIP() << "needs chkarg";
     struct Case {
