@@ -1,6 +1,7 @@
 // Allocation and opening phase: the compiled statements become a linked
 // program, the jump targets are resolved, the work area is made and the files
 // are completed and opened.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +252,8 @@ int make_work_area() {
     int worklen = cmget4(ux + UX_WORKLEN);
     int len = worklen > 0 ? worklen : WORK_DEFAULT_LEN;
     int fill = static_cast<unsigned char>(ux[UX_FILL]);
+    // A length whose block with the guard text has no size cannot be obtained.
+    if (len > INT_MAX - WORK_GUARD_LEN) return seterr(ERR_NOWORK);
     aawork = vrkgnew<char>(len + WORK_GUARD_LEN, fill, "wrec");
     if (aawork == nullptr) return seterr(ERR_NOWORK);
     std::memcpy(aawork + len, work_guard, sizeof work_guard);

@@ -156,6 +156,10 @@ int sf_read(FFREC *f) {
     char *area = nullptr;
     int arealen = 0;
     if (has_work_area()) {
+        // INTO positions count in the work area, also when the last record
+        // was too long for it and stayed in its file's buffer.
+        setcir(aawork);
+        aasetrecarea(aaworklen);
         FLD *into = cnc->cnfld4;
         if (into != nullptr) {
             if (qvlsc(into) == nullptr) return sferr(ERR_OPERAND);
