@@ -358,11 +358,67 @@ int64_t getlen(FLD *f) {
     return base + f->fdlval;
 }
 
+// The operands of most statements: a literal, or a plain position with a
+// constant length or the record length, lying wholly in the record. They are
+// evaluated here without the general walk over terms; null sends every other
+// operand (and every failure) to the general path.
+static inline char *qvlsc_plain(FLD *f) {
+    if ((f->fdpflags & (FDP_VALUE | FDP_CHAIN)) || (f->fdlflags & (FDL_CHAIN | FDL_MINUS)))
+        return nullptr;
+    int lkind = f->fdlkind;
+    int64_t len;
+    if (lkind == LEN_CONST) {
+        len = f->fdlval;
+    } else if (lkind == LEN_LRECL) {
+        len = static_cast<int64_t>(cmlrecl) + f->fdlval;
+    } else if (lkind == LEN_OP1 || lkind == LEN_OP3) {
+        // A length borrowed from the other operand of a condition or move.
+        const FLD *other = cnc == nullptr ? nullptr : lkind == LEN_OP1 ? cnc->cnfld1 : cnc->cnfld3;
+        if (other == nullptr || other->fdlkind != LEN_CONST || (other->fdlflags & FDL_CHAIN))
+            return nullptr;
+        len = other->fdlval;
+    } else {
+        return nullptr;
+    }
+    if (len < 0) return nullptr;
+    if (f->fdpkind == POS_ADDR) {
+        cmerrsc = 0;
+        fdpostot = 1;
+        specend = nullptr;
+        fdb = f;
+        cmfldpos = f->fddata;
+        f->fddlen = cmfldlen = static_cast<int>(len);
+        cmposval = -1;
+        return cmfldpos;
+    }
+    if (f->fdpkind != POS_NUM) return nullptr;
+    int64_t pos = f->fdpval;
+    if (pos < 0 || len > aarecarea() - pos) return nullptr;
+    cmerrsc = 0;
+    fdpostot = 0;
+    specend = nullptr;
+    fdb = f;
+    f->fdpflags &= ~FDP_KNOWN;
+    f->fddata = cmfldpos = aacmcir + pos;
+    f->fddlen = cmfldlen = static_cast<int>(len);
+    cmposval = static_cast<int>(pos + 1);
+    return cmfldpos;
+}
+
 // qvlsc: evaluates `f` against the current record. Returns the operand's
 // address (also in cmfldpos, length in cmfldlen) or null when it cannot be
 // used. For conditions a field cut at the record area's end is not delivered,
 // but cmfldpos/cmfldlen describe the part that fits.
+static char *qvlsc_terms(FLD *f);
+
 char *qvlsc(FLD *f) {
+    char *direct = qvlsc_plain(f);
+    return direct != nullptr ? direct : qvlsc_terms(f);
+}
+
+// The general evaluation: every position and length kind, chains of terms,
+// special areas, cut operands and failures.
+__attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
     cmerrsc = 0;
     fdpostot = 0;
     specend = nullptr;
