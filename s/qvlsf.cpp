@@ -10,6 +10,7 @@
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkfio.h"
+#include "vrkgcore.h"
 
 namespace {
 
@@ -203,6 +204,22 @@ int sf_read(FFREC *f) {
     return EX_NEXT;
 }
 
+// The image of an updated record whose operand is shorter than the record:
+// the operand, then the file's fill byte. The block is kept for later
+// updates and grows only for a longer record.
+char *update_image(const FFREC *f, const char *data, int len) {
+    static char *image = nullptr;  // id "updimg"
+    static int room = 0;
+    if (f->reclen > room) {
+        vrkgcorf(&image, "updimg");
+        image = vrkgnew<char>(f->reclen, -1, "updimg");
+        room = f->reclen;
+    }
+    std::memcpy(image, data, len);
+    std::memset(image + len, f->fill, f->reclen - len);
+    return image;
+}
+
 // WRITE and UPDATE: the FROM operand (default: the current record) goes to
 // the statement's file.
 int sf_write(FFREC *f, bool update) {
@@ -228,13 +245,21 @@ int sf_write(FFREC *f, bool update) {
             f = fcb->ffcur;
             ffc = f;
         }
+        // The record keeps its length: a shorter operand is padded with the
+        // file's fill rather than taking bytes from beyond it.
+        if (len < f->reclen) data = update_image(f, data, len);
         if (vrkfio(fcb, F_UPDATE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
     } else {
         f->reclen = len;
         bool special = (from->fdpflags & FDP_KNOWN) != 0;
-        if (f->recfm == RECFM_F && len < f->lrecl && !literal && !special && has_work_area() &&
-            position > 0)
-            f->reclen = cmget4(ux + UX_WORKLEN) - position + 1;
+        // A short operand of the work area takes the bytes after it in the
+        // work area (never fewer than its own).
+        bool in_work = has_work_area() && aacmcir == aawork;
+        if (f->recfm == RECFM_F && len < f->lrecl && !literal && !special && in_work &&
+            position > 0) {
+            int from_work = aaworklen - position + 1;
+            if (from_work > len) f->reclen = from_work;
+        }
         if (vrkfio(fcb, F_WRITE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
     }
     if (f->ffrdw & FRDW_TRUNC) {

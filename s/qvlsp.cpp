@@ -106,6 +106,10 @@ int do_print() {
 int do_callrtn() {
     int n = cnc->cnval;
     char **argv = reinterpret_cast<char **>(cnc->cnargv);
+    if (n >= 1 && argv == nullptr) {
+        seterr(ERR_CALLOPND);  // no vector to pass the operands in
+        return EX_ERROR;
+    }
     int stored = 0;
     for (FLD *f = cnc->cnfld4; f != nullptr && n >= 1; f = f->fdnext) {
         if (stored == n) {

@@ -248,6 +248,7 @@ void rangertn(bool delivered) {
     int step = cond_step(cnc);
     bool reverse = (cnc->cnflags & CNF_REVERSE) != 0;
     FLD *field = cnc->cnfld1;
+    const char *own_end = delivered ? cmp1 + cml1 : nullptr;
     if (!delivered) {
         if (cmfldpos == nullptr) return elem1bad();
         cmp1 = cmfldpos;
@@ -272,6 +273,7 @@ void rangertn(bool delivered) {
     // The value must still fit where the candidate lies: in the record area,
     // or in the area outside the record that holds the field.
     const char *area_end = (field->fdpflags & FDP_KNOWN) ? specend : aacmcir + aarecarea();
+    if (area_end == nullptr) area_end = own_end;  // a literal: its own bytes
     if (area_end != nullptr) {
         const char *limit = area_end - cml3;
         if (last > limit) last = const_cast<char *>(limit);
