@@ -110,4 +110,5 @@ int enditall(int code);
 int qvlsf();
 void sfreset(const FFREC *f);  // the record area after an end of file
 int qvlsp();
+int date2dos(const char *text, long *time);  // 1 and the local time of a date text, else 0
 int qvlff();
