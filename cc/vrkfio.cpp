@@ -60,8 +60,35 @@ static const char E_TABS[] = "TAB char expansion exceeds work area.";
 static const char E_WRITE[] = "Write failed.";
 static const char E_DUPMFV[] = "Dup MFV Hdr.";
 static const char E_UPDATE[] = "UPDATE failed.";
+static const char E_REPOS[] = "Reposition error.";
+static const char E_SEQKEY[] = "Seq read for Key failed.";
+static const char E_BUFLRECL[] = "Buffer < Lrecl.";
+static const char E_KEYSMALL[] = "Rec too small for Key.";
+static const char E_KEYSEQ[] = "Not in Key seq.";
+static const char E_IXBUILD[] = "Index build failure.";
+static const char E_IXLOGIC[] = "Index logic err1.";
+static const char E_IXDEPTH[] = "ixl=48 reached.";
+static const char E_VERIFY[] = "Cannot verify RDW. Add 4 to bufsize and rerun.";
+static const char E_NORDW[] = "Cannot find a valid RDW. Check LRECL and BLKSIZE large enough.";
+static const char E_PATHLEN[] = "Pathlen > 256.";
 // Texts of this system for faults the table above does not name.
 static const char E_READ[] = "Read failed.";
+
+// Keyed access: results of findrdw and the index geometry.
+enum : int {
+    FR_NONE = -1,    // no record start in the buffer
+    FR_VERIFY = -3,  // the candidate at the buffer start cannot be verified
+    XX_ROOT = 0,     // xxmake: the root block
+    XX_LEFT = 1,     // the child of the low-mid half
+    XX_RIGHT = 2,    // the child of the mid-high half
+    XX_LOW = 0,      // keymake: the samples of a block
+    XX_MID = 1,
+    XX_HIGH = 2,
+    XXF_LEFTSMALL = 1,   // ixflags: the low-mid half is short: scan it
+    XXF_RIGHTSMALL = 2,  // the mid-high half is short
+    XX_MAXLEVEL = 48,    // a descent that reaches this level is given up
+    XX_SMALLBUFS = 2,    // a half shorter than this many buffers is scanned
+};
 
 enum : int {
     LOGIC_FIONOREC = 7801,  // vrkfio called without a current file record
@@ -125,6 +152,8 @@ struct FFGOT {
 };
 
 static void ffclose(FFCB *fcb, FFREC *f);
+static void dirclose(FFREC *d);
+static int findrdw(FFCB *fcb, FFREC *f, int depth);
 
 // Is the file read and written through a stream (standard or in-stream data)?
 static inline bool ffstream(const FFREC *f) {
@@ -354,6 +383,9 @@ static const char *ffgeom(FFREC *f) {
         if (f->recfm == RECFM_F && f->bufsize < FF_FMINBUF) f->bufsize = FF_FMINBUF;
     }
     if (f->lrecl <= 0 || f->bufsize < f->lrecl + delim) return E_BUFSMALL;
+    // A directory record (its path and name included) is built in the
+    // buffer that the found files share.
+    if (f->org == ORG_DIR && f->bufsize < FF_DIRRECMAX) f->bufsize = FF_DIRRECMAX;
     // The file header of MFV output goes into the buffer whole.
     if (f->recfm == RECFM_MFV && ffoutput(f) && f->bufsize < MFV_HDRLEN) return E_BUFSMALL;
     return nullptr;
@@ -512,6 +544,7 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     }
     f->ffstat &= ~FST_OPEN;
     f->ffstat |= FST_CLOSED;
+    if (f->org == ORG_DIR) dirclose(f);
     if (!(f->ffdir & FDIR_FOUND)) {
         vrkgcorf(&f->buf, "ffbf");
         f->iolen = 0;
@@ -816,6 +849,20 @@ static int rdbdw(FFREC *f, int d) {
     return r;
 }
 
+// A V read after positioning that found no record start: not found at the
+// end of the file for a positioned read, else an error.
+static int rdnordw(FFCB *fcb, FFREC *f, int why) {
+    if (why == FR_VERIFY) {
+        vrkferrx(fcb, E_VERIFY);
+    } else if (ffexhausted(f) && !(f->ffstrm & FSTRM_INTERN)) {
+        f->rba = f->fsize;
+        keynotf(fcb);
+    } else {
+        vrkferrx(fcb, E_NORDW);
+    }
+    return RD_ERR;
+}
+
 static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
     if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
     if (f->bufleft < f->rdwlen) {
@@ -830,7 +877,15 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
     int d;
     int pad = 0;
     if (f->recfm == RECFM_V) {
-        // Resynchronising after a positioned read comes with keyed access.
+        if (f->ffopt & FOPT_RESYNC) {
+            // Positioned into the middle of the file: the next record
+            // starts where a chain of valid descriptors begins.
+            int skip = findrdw(fcb, f, 0);
+            if (skip < 0) return rdnordw(fcb, f, skip);
+            ffeat(f, skip);
+            f->ffopt &= ~FOPT_RESYNC;
+            if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
+        }
         d = valrdw(f, f->buf + f->bufused);
         if (d < FF_RDWV) {
             vrkferrx(fcb, E_BADRDW);
@@ -975,29 +1030,580 @@ static char *rdgive(FFCB *fcb, FFREC *f, const FFGOT *got, char *area, int len) 
     return result;
 }
 
-// Reads the next record (F_READ and, until keyed access is built, the
-// keyed and positioned reads).
-static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
-    if (f->org == ORG_DIR) {
-        // Directory input is not built yet: a directory file reads as empty.
-        f->ffstat |= FST_NOTFND | FST_EOF;
-        return rdeof(f, area, len);
+// ------------------------------------------------------ keyed access -----
+
+// keycmp: compares n bytes of two keys as unsigned bytes; n = 0 is equal.
+static int keycmp(const char *a, const char *b, int n) {
+    return n > 0 ? memcmp(a, b, n) : 0;
+}
+
+// The key position in the bytes of a record as it lies on disk (with
+// NORDW the data handed over starts after the descriptor).
+static int ffkeyoff(const FFREC *f) {
+    return f->keypos + ((f->ffrdw & FRDW_STRIP) ? f->rdwlen : 0);
+}
+
+// The file offset of a record just found by a reader: where its bytes (its
+// descriptor, with NORDW) start on disk.
+static int64_t ffrecstart(const FFREC *f, const FFGOT *got) {
+    int64_t first = f->bufpos - f->bufleft - f->bufused;  // offset of buf[0]
+    int64_t start = first + (got->rec - f->buf);
+    if (f->ffrdw & FRDW_STRIP) start -= f->rdwlen;
+    return start;
+}
+
+// ffseek: positions the file at addr for reading: the descriptor is moved
+// there, the buffer emptied (data in it may be older than the file, after
+// an UPDATE, or changed by the program, when records are handed over in
+// place), any block closed and the buffer refilled from addr. Returns 1,
+// 0 after "Reposition error." (reported), -1 when nothing is there.
+static int ffseek(FFCB *fcb, FFREC *f, int64_t addr) {
+    f->blklen = f->blkused = 0;
+    f->bufused = f->bufleft = 0;
+    if (ffstream(f) || f->fd <= 0 || lseek(f->fd, addr, SEEK_SET) != addr) {
+        vrkferrx(fcb, E_REPOS);
+        return 0;
     }
+    f->bufpos = addr;
+    f->ffstat &= ~FST_EOF;
+    if (!topupbuf(fcb)) return fcb->errmsg ? 0 : -1;
+    return fcb->errmsg ? 0 : 1;
+}
+
+// Does a chain of valid records start at offset c of the unread buffer b
+// (left bytes)? The first record's key must lie in the stretch of the
+// index block at hand; each following word must be a descriptor (a block
+// descriptor is passed over) and the keys must ascend.
+static int rdwchain(const FFREC *f, const char *b, int left, int c, int len) {
+    int kp = ffkeyoff(f);
+    int kl = f->keylen;
+    int r = c;
+    if (len > f->lrecl) {
+        // The candidate is a block descriptor: its first record follows.
+        r += FF_BDWLEN;
+        len = ffrdwrec(f, b + r);
+    }
+    const XXREC *xx = f->ixcur ? f->ixcur : f->ixroot;
+    if (xx && kl > 0 && len >= kp + kl && r + kp + kl <= left) {
+        const char *k = b + r + kp;
+        int low = keycmp(k, xx->lowkey, kl);
+        if (low < 0) return 0;
+        if (low == 0 && xx != f->ixroot && f->rba != 0) return 0;
+        if (keycmp(k, xx->highkey, kl) >= 0) return 0;
+    }
+    while (left - (r + len) >= FF_RDWV) {
+        int nx = r + len;
+        int n = valrdw(f, b + nx);
+        if (n < FF_RDWV) return 0;
+        if (!(f->ffstrm & FSTRM_NOBDW) && nx + FF_VLOOK <= left) {
+            int m = ffrdwrec(f, b + nx + FF_BDWLEN);
+            if (m >= FF_RDWV && m <= n - FF_BDWLEN) {
+                nx += FF_BDWLEN;
+                n = m;
+            }
+        }
+        if (n > f->lrecl) return 0;
+        if (kl > 0 && len >= kp + kl && n >= kp + kl && nx + kp + kl <= left &&
+            keycmp(b + nx + kp, b + r + kp, kl) <= 0)
+            return 0;
+        r = nx;
+        len = n;
+    }
+    return 1;
+}
+
+// findrdw: the first offset of the unread buffer at which a chain of valid
+// V records begins. A candidate whose record runs past the buffered data is
+// moved to the buffer's start and the buffer refilled, up to a search depth
+// of two buffers. Returns the offset, FR_VERIFY (a candidate at the start
+// that cannot be checked) or FR_NONE.
+static int findrdw(FFCB *fcb, FFREC *f, int depth) {
+    for (;;) {
+        const char *b = f->buf + f->bufused;
+        int left = f->bufleft;
+        int atend = ffexhausted(f) || f->bufpos >= f->fsize;
+        int again = 0;
+        for (int c = 0; c <= left - FF_RDWV; ++c) {
+            if (!ffzero2(b + c)) continue;
+            int len = valrdw(f, b + c);
+            if (len < FF_RDWV) continue;
+            int rest = left - c - len;
+            if (rest >= FF_RDWV) {
+                if (rdwchain(f, b, left, c, len)) return c;
+                continue;
+            }
+            if (rest == 0 && atend) return c;
+            if (c == 0) {
+                if (atend) continue;
+                return FR_VERIFY;
+            }
+            if (atend || depth >= XX_SMALLBUFS * f->bufsize) continue;
+            ffeat(f, c);
+            depth += c;
+            if (!topupbuf(fcb)) return FR_NONE;
+            again = 1;
+            break;
+        }
+        if (!again) return FR_NONE;
+    }
+}
+
+// Reads the first V2 or MFV record that starts at or after addr: these
+// formats have no way to find a record start in the middle, so the records
+// are walked from the start of the file.
+static int rdwalk(FFCB *fcb, FFREC *f, int64_t addr, FFGOT *got) {
+    int rc = ffseek(fcb, f, 0);
+    if (rc <= 0) return rc == 0 ? RD_ERR : RD_EOF;
+    for (;;) {
+        f->fftab = 0;
+        rc = rdnext(fcb, f, got);
+        if (rc != RD_OK || ffrecstart(f, got) >= addr) return rc;
+    }
+}
+
+// Positions at addr and reads the record there. exact: addr is a known
+// record start (taken from the index); otherwise the read resynchronises
+// to the next record start when addr is not 0.
+static int rdat(FFCB *fcb, FFREC *f, int64_t addr, int exact, FFGOT *got) {
+    f->ffopt &= ~FOPT_RESYNC;
+    int resync = !exact && addr != 0;
+    if (resync && (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV)) return rdwalk(fcb, f, addr, got);
+    int rc = ffseek(fcb, f, addr);
+    if (rc <= 0) return rc == 0 ? RD_ERR : RD_EOF;
+    if (resync && (f->recfm == RECFM_U || f->recfm == RECFM_V)) f->ffopt |= FOPT_RESYNC;
+    f->fftab = 0;
+    rc = rdnext(fcb, f, got);
+    f->ffopt &= ~FOPT_RESYNC;
+    return rc;
+}
+
+// Checks that a record read for its key holds it; reports the error.
+static int keyhas(FFCB *fcb, FFREC *f, const FFGOT *got) {
+    if (f->recfm == RECFM_U && (f->ffstat & FST_TRUNC)) {
+        vrkferrx(fcb, E_BUFLRECL);
+        return 0;
+    }
+    if (got->len < f->keypos + f->keylen) {
+        vrkferrx(fcb, E_KEYSMALL);
+        return 0;
+    }
+    return 1;
+}
+
+// Keeps the key and address of a sampled record in the block.
+static void keykeep(FFREC *f, const FFGOT *got, int64_t *addr, char **key) {
+    if (!*key) *key = static_cast<char *>(vrkgcore(f->keylen + 1, 0, "kk2"));
+    memcpy(*key, got->rec + f->keypos, f->keylen);
+    *addr = ffrecstart(f, got);
+}
+
+// keymake: samples the record at address i of block xx (positioning there,
+// resynchronised) and keeps its key and its real address. The high sample
+// of the root reads on to the end of the file, so that it is the last
+// record. Internal reads: not counted. Returns 1, or 0 with the error
+// reported.
+static int keymake(FFCB *fcb, FFREC *f, XXREC *xx, int i) {
+    int64_t *addr = i == XX_LOW ? &xx->lowrba : (i == XX_MID ? &xx->midrba : &xx->highrba);
+    char **key = i == XX_LOW ? &xx->lowkey : (i == XX_MID ? &xx->midkey : &xx->highkey);
+    FFGOT got = {nullptr, 0, 0};
+    int rc = rdat(fcb, f, *addr, 0, &got);
+    if (rc != RD_OK) {
+        if (!fcb->errmsg || fcb->errmsg[0] == 'K') {
+            fcb->errmsg = nullptr;
+            vrkferrx(fcb, E_SEQKEY);
+        }
+        return 0;
+    }
+    if (!keyhas(fcb, f, &got)) return 0;
+    keykeep(f, &got, addr, key);
+    if (i != XX_HIGH || xx->ixlevel != 1) return 1;
+    for (;;) {
+        f->fftab = 0;
+        rc = rdnext(fcb, f, &got);
+        if (rc == RD_EOF) return 1;
+        if (rc != RD_OK || !keyhas(fcb, f, &got)) return 0;
+        keykeep(f, &got, addr, key);
+    }
+}
+
+// Are the keys of a new block strictly ascending (in the root, equal keys
+// of one and the same record are accepted)?
+static int xxinseq(const FFREC *f, const XXREC *x) {
+    int root = x->ixlevel == 1;
+    int lm = keycmp(x->lowkey, x->midkey, f->keylen);
+    int mh = keycmp(x->midkey, x->highkey, f->keylen);
+    if (lm > 0 || (lm == 0 && !(root && x->lowrba == x->midrba))) return 0;
+    if (mh > 0 || (mh == 0 && !(root && x->midrba == x->highrba))) return 0;
+    return 1;
+}
+
+// Rounds addr down to a multiple of unit.
+static int64_t ffround(int64_t addr, int64_t unit) {
+    return addr / unit * unit;
+}
+
+// xxmake: the index block t (XX_ROOT, or the left or right child of ixcur),
+// reused when it exists, else built by sampling; it becomes ixcur. Returns
+// null with the error reported.
+static XXREC *xxmake(FFCB *fcb, FFREC *f, int t) {
+    XXREC *parent = f->ixcur;
+    if (t == XX_ROOT && f->ixroot) return f->ixcur = f->ixroot;
+    if (t != XX_ROOT) {
+        if (!parent) return static_cast<XXREC *>(static_cast<void *>(vrkferrx(fcb, E_IXLOGIC)));
+        XXREC *child = t == XX_LEFT ? parent->ixleft : parent->ixright;
+        if (child) return f->ixcur = child;
+    }
+    int64_t unit = f->recfm == RECFM_F ? f->lrecl : 1;
+    XXREC *x = vrkgnew<XXREC>(sizeof(XXREC), 0, "xxrec");
+    int ok;
+    if (t != XX_ROOT) {
+        x->ixparent = parent;
+        x->ixlevel = parent->ixlevel + 1;
+        x->lowrba = t == XX_LEFT ? parent->lowrba : parent->midrba;
+        x->lowkey = t == XX_LEFT ? parent->lowkey : parent->midkey;
+        x->highrba = t == XX_LEFT ? parent->midrba : parent->highrba;
+        x->highkey = t == XX_LEFT ? parent->midkey : parent->highkey;
+        x->midrba = ffround(x->lowrba + (x->highrba - x->lowrba) / 2, unit);
+        ok = keymake(fcb, f, x, XX_MID);
+    } else {
+        x->ixlevel = 1;
+        int64_t high = f->fsize - f->bufsize;
+        if (f->recfm == RECFM_F) high = ffround(high, unit) + unit;
+        x->highrba = high > 0 ? high : 0;
+        ok = keymake(fcb, f, x, XX_LOW) && keymake(fcb, f, x, XX_HIGH);
+        if (ok) {
+            x->midrba = ffround(x->highrba / 2, unit);
+            ok = keymake(fcb, f, x, XX_MID);
+        }
+    }
+    if (ok && (!x->lowkey || !x->midkey || !x->highkey)) {
+        if (!fcb->errmsg) vrkferrx(fcb, E_IXBUILD);
+        ok = 0;
+    }
+    if (ok && !xxinseq(f, x)) {
+        vrkferrx(fcb, E_KEYSEQ);
+        ok = 0;
+    }
+    if (!ok) {
+        // A failed block is not kept: its own keys go with it.
+        vrkgcorf(&x->midkey, "kk2");
+        if (t == XX_ROOT) {
+            vrkgcorf(&x->lowkey, "kk2");
+            vrkgcorf(&x->highkey, "kk2");
+        }
+        vrkgcorf(&x, "xxrec");
+        return nullptr;
+    }
+    if (x->midrba - x->lowrba < XX_SMALLBUFS * static_cast<int64_t>(f->bufsize))
+        x->ixflags |= XXF_LEFTSMALL;
+    if (x->highrba - x->midrba < XX_SMALLBUFS * static_cast<int64_t>(f->bufsize))
+        x->ixflags |= XXF_RIGHTSMALL;
+    ++f->ixcount;
+    if (t == XX_ROOT)
+        f->ixroot = x;
+    else if (t == XX_LEFT)
+        parent->ixleft = x;
+    else
+        parent->ixright = x;
+    return f->ixcur = x;
+}
+
+// Hands over the record that a keyed or positioned read found, as a
+// sequential read does (counted, tabs expanded into the area, FILL).
+static char *rdfound(FFCB *fcb, FFREC *f, int rc, FFGOT *got, char *area, int len) {
+    if (rc == RD_EOF) {
+        f->rba = f->fsize;
+        return keynotf(fcb);
+    }
+    if (rc != RD_OK) return nullptr;
+    return rdgive(fcb, f, got, area, len);
+}
+
+// keyfind: reads forward from addr (a record start) to the first record
+// whose key, over n bytes, is equal or greater; an equal-key read wants
+// it equal. Not found: rba is where the search ended.
+static char *keyfind(FFCB *fcb, FFREC *f, int64_t addr, int n, int equal, char *area, int len) {
+    FFGOT got = {nullptr, 0, 0};
+    unsigned char intern = f->ffstrm & FSTRM_INTERN;
+    f->ffstrm |= FSTRM_INTERN;
+    int rc = rdat(fcb, f, addr, 1, &got);
+    int c = 0;
+    while (rc == RD_OK) {
+        if (got.len < f->keypos + f->keylen) {
+            f->ffstrm = static_cast<unsigned char>((f->ffstrm & ~FSTRM_INTERN) | intern);
+            return vrkferrx(fcb, E_KEYSMALL);
+        }
+        c = keycmp(got.rec + f->keypos, f->keyarg, n);
+        if (c >= 0) break;
+        f->fftab = 0;
+        rc = rdnext(fcb, f, &got);
+    }
+    f->ffstrm = static_cast<unsigned char>((f->ffstrm & ~FSTRM_INTERN) | intern);
+    if (rc == RD_EOF) return keynotf(fcb);
+    if (rc != RD_OK) return nullptr;
+    if (equal && c != 0) {
+        f->rba = ffrecstart(f, &got);
+        return keynotf(fcb);
+    }
+    return rdgive(fcb, f, &got, area, len);
+}
+
+// Reads the record at a known record start of the index.
+static char *rdkeyat(FFCB *fcb, FFREC *f, int64_t addr, char *area, int len) {
+    FFGOT got = {nullptr, 0, 0};
+    f->rba = addr;
+    int rc = rdat(fcb, f, addr, 1, &got);
+    return rdfound(fcb, f, rc, &got, area, len);
+}
+
+// Equal-key and greater-or-equal reads: the argument is compared with the
+// sampled keys of the index, descending until the stretch left is short
+// enough to be read forward.
+static char *rdkey(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
+    XXREC *x = xxmake(fcb, f, XX_ROOT);
+    if (!x) return nullptr;
+    int n = f->keyarg ? f->keyarglen : 0;
+    if (n > f->keylen) n = f->keylen;
+    if (n < 0) n = 0;
+    const char *arg = f->keyarg;
+    int full = n >= f->keylen && (f->ffopt & FOPT_KEYLEN);
+    int equal = fn == F_READKEQ;
+    int c = keycmp(arg, x->lowkey, n);
+    if (c < 0 && equal) {
+        f->rba = 0;
+        return keynotf(fcb);
+    }
+    if (c <= 0) return rdkeyat(fcb, f, x->lowrba, area, len);
+    c = keycmp(arg, x->highkey, n);
+    if (c > 0) {
+        f->rba = f->fsize;
+        return keynotf(fcb);
+    }
+    if (c == 0 && full) return rdkeyat(fcb, f, x->highrba, area, len);
+    for (;;) {
+        if (x->ixlevel >= XX_MAXLEVEL) return vrkferrx(fcb, E_IXDEPTH);
+        c = keycmp(arg, x->midkey, n);
+        if (c == 0 && full) return rdkeyat(fcb, f, x->midrba, area, len);
+        int left = c <= 0;
+        if (left && (x->ixflags & XXF_LEFTSMALL))
+            return keyfind(fcb, f, x->lowrba, n, equal, area, len);
+        if (!left && (x->ixflags & XXF_RIGHTSMALL))
+            return keyfind(fcb, f, x->midrba, n, equal, area, len);
+        f->ixcur = x;
+        x = xxmake(fcb, f, left ? XX_LEFT : XX_RIGHT);
+        if (!x) return nullptr;
+    }
+}
+
+// The read at byte address rba (RBA, REC): outside the file is not found;
+// F addresses go back to their record's start, U addresses back over one
+// line end so that a line starting there is the one read.
+static char *rdrba(FFCB *fcb, FFREC *f, char *area, int len) {
+    if ((f->ffopt & (FOPT_KEYPOS | FOPT_KEYLEN)) == (FOPT_KEYPOS | FOPT_KEYLEN) &&
+        !xxmake(fcb, f, XX_ROOT))
+        return nullptr;
+    int64_t addr = f->rba;
+    if (f->recfm == RECFM_U && addr >= 0 && addr < f->fsize) {
+        // Any of LF, CR, CR LF ends a line: one byte back always reaches
+        // the end of the line before (two could pass an empty line).
+        addr -= f->eol ? f->eollen : LE_ONE;
+        if (addr < 0) addr = 0;
+    }
+    if (addr < 0) {
+        f->rba = 0;
+        return keynotf(fcb);
+    }
+    if (addr >= f->fsize) {
+        f->rba = f->fsize;
+        return keynotf(fcb);
+    }
+    if (f->recfm == RECFM_F) addr = ffround(addr, f->lrecl);
+    f->rba = addr;
+    FFGOT got = {nullptr, 0, 0};
+    int rc = rdat(fcb, f, addr, 0, &got);
+    return rdfound(fcb, f, rc, &got, area, len);
+}
+
+// Keyed and positioned reads. The file stays open while the index is
+// sampled and searched, whatever happens at its end.
+static char *rdpositioned(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
+    unsigned char keep = f->ffkey & FKEY_KEEPOPEN;
+    f->ffkey |= FKEY_KEEPOPEN;
+    char *r = fn == F_READRBA ? rdrba(fcb, f, area, len) : rdkey(fcb, f, fn, area, len);
+    f->ffkey = static_cast<unsigned char>((f->ffkey & ~FKEY_KEEPOPEN) | keep);
+    f->ffopt &= ~FOPT_RESYNC;
+    return r;
+}
+
+// ------------------------------------------------------ directory input --
+
+// Builds the mask of a directory file in its buffer: the whole name, or
+// path, name and extension, without trailing blanks. 0 when it is too long.
+static int dirmask(FFREC *d) {
+    int cap = d->iolen;
+    int n;
+    if ((d->ffstat & FST_DSN) && d->dsn)
+        n = snprintf(d->buf, cap, "%.*s", FF_DSNLEN, d->dsn);
+    else if (d->ext[0])
+        n = snprintf(d->buf, cap, "%s%s.%s", d->path ? d->path : "", d->name, d->ext);
+    else
+        n = snprintf(d->buf, cap, "%s%s", d->path ? d->path : "", d->name);
+    if (n < 0 || n >= cap) return 0;
+    while (n > 1 && d->buf[n - 1] == ' ') d->buf[--n] = '\0';
+    return 1;
+}
+
+// A found file takes the directory file's format, its buffer, its option
+// and descriptor bits.
+static void dirtake(FFREC *d, FFREC *f) {
+    f->dirrec = d;
+    f->ffstat |= FST_REOPEN;
+    f->ffdir |= FDIR_FOUND;
+    f->recfm = d->recfm;
+    f->mode = d->mode;
+    f->rdwlen = d->rdwlen;
+    f->eollen = d->eollen;
+    f->eol = d->eol;
+    f->tabs = d->tabs;
+    f->fill = d->fill;
+    f->lrecl = d->lrecl;
+    f->bufsize = d->bufsize;
+    f->buf = d->buf;
+    f->subdirs = d->subdirs;
+    f->dirsort = d->dirsort;
+    f->keypos = d->keypos;
+    f->keylen = d->keylen;
+    f->keyarg = d->keyarg;
+    f->keyarglen = d->keyarglen;
+    f->ffopt = d->ffopt;
+    f->ffrdw = d->ffrdw;
+}
+
+// Hands over a directory record (rec, n bytes): into the area when it fits.
+static char *dirgive(FFREC *d, char *rec, int n, char *area, int len) {
+    int prevlen = d->reclen;
+    char *result = rec;
+    if (area && len >= n) {
+        memcpy(area, rec, n);
+        if ((d->ffopt & FOPT_FILL) && prevlen <= len && prevlen > n)
+            memset(area + n, d->fill, prevlen - n);
+        result = area;
+    }
+    d->reclen = n;
+    ++d->reccnt;
+    return result;
+}
+
+// A new found file: it takes the directory's format and its directory
+// record is delivered.
+static char *dirnew(FFCB *s, FFREC *d, FFREC *f, char *area, int len) {
+    dirtake(d, f);
+    d->ffdir |= FDIR_DATA | FDIR_DIRREC;
+    s->ffcur = f;
+    int n = fmatdir(s);
+    return dirgive(d, f->buf, n, area, len);
+}
+
+// The end of a directory file's data.
+static char *direof(FFREC *d, char *area, int len) {
+    d->ffstat |= FST_EOF;
+    return rdeof(d, area, len);
+}
+
+// Closing a directory file closes its current found file too (they share
+// the buffer); the search goes on with the next found file.
+static void dirclose(FFREC *d) {
+    FFCB *s = d->dirfcb;
+    if (!s || !s->ffcur) return;
+    FFREC *f = s->ffcur;
+    if (f->ffstat & FST_OPEN) {
+        s->ffcur = f;
+        ffclose(s, f);
+    }
+    if (d->ffdir & FDIR_DATA) d->ffdir |= FDIR_CLOSENXT;
+}
+
+// Reads a directory file: one directory record per found file, with
+// DIRDATA followed by the found file's own records.
+static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
+    d->fftab = 0;
+    FFCB *s = d->dirfcb;
+    if (!s) {
+        s = vrkgnew<FFCB>(sizeof(FFCB), 0, "fcb");
+        s->vv1st = s->vvcur = fcb->vv1st;
+        d->dirfcb = s;
+        d->ffdir |= FDIR_STARTED;
+        if (!dirmask(d)) {
+            vrkferrm(s, E_PATHLEN);
+            s->srchsw = SRCH_DONE;
+            d->ffstat |= FST_NOTFND;
+            return direof(d, area, len);
+        }
+        s->mask = d->buf;
+        s->dirparms = d->dirparms;
+        s->dirsort = d->dirsort;
+        s->subdirs = d->subdirs;
+        FFREC *first = vrkfilefirst(s);
+        s->errmsg = nullptr;
+        if (!first) {
+            d->ffstat |= FST_NOTFND;
+            return direof(d, area, len);
+        }
+        return dirnew(s, d, first, area, len);
+    }
+    for (;;) {
+        FFREC *f = s->ffcur;
+        if (!f) return direof(d, area, len);
+        f->buf = d->buf;  // a reopened directory file has a new buffer
+        if (d->ffdir & FDIR_CLOSENXT) {
+            if (f->ffstat & FST_OPEN) ffclose(s, f);
+            d->ffdir &= ~(FDIR_CLOSENXT | FDIR_DATA);
+        }
+        if ((d->ffdir & FDIR_DIRDATA) && (d->ffdir & FDIR_DATA)) {
+            f->ffstrm |= FSTRM_INTERN;
+            s->ffcur = f;
+            char *r = vrkfio(s, F_READ, area, len);
+            if (r) {
+                d->ffdir &= ~FDIR_DIRREC;
+                if (f->fftab & FTAB_SEEN) d->fftab |= FTAB_SEEN;
+                d->reclen = f->reclen;
+                return r;
+            }
+            d->ffdir &= ~FDIR_DATA;
+            d->ffdir |= FDIR_CLOSENXT;
+            if (s->errmsg) {
+                // The found file's error (reported) ends the directory's data.
+                d->errtext = s->errmsg;
+                return direof(d, area, len);
+            }
+            continue;
+        }
+        f->name[0] = '\0';  // the record is reused for the next found file
+        FFREC *next = vrkfilenext(s);
+        s->errmsg = nullptr;
+        if (!next) return direof(d, area, len);
+        return dirnew(s, d, next, area, len);
+    }
+}
+
+// Reads the next record (F_READ), a record by key or address, or a record
+// of a directory file.
+static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     // Reading would take over the buffer of records not yet written.
     if (ffoutput(f)) return vrkferrx(fcb, E_FUNC);
     if (!(f->ffstat & FST_OPEN)) {
-        // A file read to its end stays at its end unless it may be taken again.
-        if ((f->ffstat & FST_EOF) && (f->ffstat & (FST_OPENED | FST_NOTFND)) &&
-            !(f->ffstat & (FST_DSN | FST_CLOSEST)))
+        // A file read to its end stays at its end unless it may be taken
+        // again; a keyed or positioned read may always take it again.
+        if (fn == F_READ && (f->ffstat & FST_EOF) && (f->ffstat & (FST_OPENED | FST_NOTFND)) &&
+            !(f->ffstat & (FST_DSN | FST_CLOSEST)) && f->org != ORG_DIR)
             return rdeof(f, area, len);
+        if ((f->ffstat & FST_NOTFND) && f->org == ORG_DIR && f->dirfcb) return rdeof(f, area, len);
         char *r = ffopen(fcb, f, 0);
         if (!r) return nullptr;
         if (r == txtnofile) return rdeof(f, area, len);
     }
-    if (fn != F_READ) {
-        // Keyed and positioned reads are not built yet: nothing is found.
-        return keynotf(fcb);
-    }
+    if (f->org == ORG_DIR) return dirread(fcb, f, area, len);
+    if (fn != F_READ) return rdpositioned(fcb, f, fn, area, len);
     f->fftab = 0;
     FFGOT got = {nullptr, 0, 0};
     int rc = rdnext(fcb, f, &got);

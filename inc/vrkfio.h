@@ -333,3 +333,8 @@ int matchmask(const char *name, const char *pattern);
 PPREC *vrkfilepath(FFCB *fcb, const char *path);
 void vrkfileFree(FFCB *fcb);
 void vrkferrm(FFCB *fcb, const char *text);
+int fmatdir(FFCB *fcb);  // the directory record of ffcur, built in its buffer; its length
+
+enum : int {
+    FF_DIRRECMAX = 320,  // room for the longest directory record (59 + a 254-byte name)
+};

@@ -336,18 +336,6 @@ TEST_F(FioTest, BadFunctionCodes) {
     EXPECT_EQ(cmffcb.errmsg, nullptr);
 }
 
-// Keyed and positioned reads find nothing (not built yet) and say nothing.
-TEST_F(FioTest, KeyedReadsFindNothing) {
-    put("K.DAT", "abcd");
-    FFREC *f = mkfile("K", "DAT", FMODE_IN, RECFM_F, 4);
-    for (int fn : {int{F_READKEQ}, int{F_READKGE}, int{F_READKGE2}, int{F_READRBA}}) {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(io(f, fn), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(cmffcb.errmsg[0], 'K');
-    }
-}
-
 TEST_F(FioTest, WriteFailures) {
     // A buffer that cannot be written: the record that needed the room fails.
     FFREC *f = mkfile("full", "", FMODE_OUT, RECFM_F, 4, 8);
