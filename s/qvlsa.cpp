@@ -1,0 +1,654 @@
+// Run-time arithmetic and moves: pointer assignment, record length, return
+// code, ADD/SUB/MULT/DIV in packed decimal, 32-bit binary and long decimal
+// digit strings, MOVE and field modification, translation through a
+// 256-byte table, and the conversions between data types.
+//
+// None of these operations ends the run: a failure raises the return code
+// to 8 and, where the operation itself found the fault, counts against the
+// statement (cnerrs). An operand that cannot be evaluated has already been
+// counted by the evaluator; the statement then does nothing more. Nothing is
+// allocated: work buffers and digit strings are local and fixed in size.
+#include "qvlsa.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "qvlat.h"
+#include "qvlcm.h"
+#include "qvlcn.h"
+#include "qvlerr.h"
+#include "qvlfld.h"
+#include "qvlga.h"
+#include "qvlss.h"
+#include "vrkcv.h"
+
+namespace {
+
+enum : int {
+    LOGIC_NOTARITH = 21001,  // qvlsa or qvlsaop called for an operation they do not carry out
+    RC_OPFAIL = 8,           // return code of a failing statement
+    PK_MAXLEN = 16,          // longest packed field (31 digits and the sign)
+    PK_MAXDIG = 31,          // digits of the longest packed field
+    PK_PLUS = 0x0C,          // sign nibble of a positive result
+    PK_MINUS = 0x0D,         // sign nibble of a negative result
+    PK_MINSIGN = 0x0A,       // sign nibbles are A to F
+    PK_NEGB = 0x0B,          // the other negative sign nibble
+    PK_SIGNF = 0x0F,         // the unsigned sign nibble, read as C
+    PK_DIGIT = 0x0F,         // mask of one nibble
+    PK_SHIFT = 4,            // the high nibble of a byte
+    DEC_BASE = 10,           // decimal digits
+    SA_VALUE_LEN = 4,        // a value operand stands for a 4-byte binary number
+    SA_TWICE = 2,            // a hexadecimal text has two characters per byte
+};
+
+// One evaluated operand of an arithmetic statement.
+struct SAOPND {
+    FLD *f;      // its descriptor
+    char *addr;  // its first byte (the value marker for a value operand)
+    int len;     // its length
+    int type;    // its STR_TYP
+    bool value;  // a value operand: its number is in f->fdlval
+};
+
+// A statement failure found by the operation itself.
+void safail() {
+    setret(RC_OPFAIL);
+    cnc->cnerrs += 1;
+}
+
+// Evaluates f into *addr and *len. False when it cannot be used: not
+// evaluable, or cut at the end of its area (the evaluator has counted both).
+bool saeval(FLD *f, char **addr, int *len) {
+    if (f == nullptr || !poselem(f) || cmerrsc) return false;
+    *addr = cmfldpos;
+    *len = (f->fdpflags & FDP_VALUE) ? SA_VALUE_LEN : cmfldlen;
+    return *len >= 0;
+}
+
+// Evaluates an arithmetic operand into o.
+bool saopnd(FLD *f, SAOPND *o) {
+    o->f = f;
+    o->type = f != nullptr ? f->fdtype : STR_NONE;
+    o->value = f != nullptr && (f->fdpflags & FDP_VALUE) != 0;
+    return saeval(f, &o->addr, &o->len);
+}
+
+// ---------------------------------------------------------------------------
+// Codes 27, 28, 29: pointer, record length, return code.
+
+// Pointer n becomes unset; for @ the user exchange copies as well.
+void saunset(int n) {
+    atptrv[n] = 0;
+    atptrsw[n] = ATS_LIVE;
+    if (n == AT_PTR) {
+        cmset4(ux + UX_ATPTR, 0);
+        cmset4(ux + UX_ATPTRSV, 0);
+    }
+}
+
+// The value of a typed source by the node's conversion code; false when the
+// code or the data does not give a 32-bit number.
+bool satyped(FLD *src, char *addr, int len, int64_t *value) {
+    if (src->fdpflags & FDP_VALUE) {
+        *value = src->fdlval;
+        return true;
+    }
+    fdpostot = 0;  // a converted number is a position in the record
+    int32_t v = 0;
+    int rc = 1;
+    switch (cnc->cnval) {
+        case CVC_PACKB: rc = cvcl(&v, addr, len); break;
+        case CVC_CVB: rc = cvpl(&v, addr, len); break;
+        case STR_BIN << GA_CONV_SHIFT | STR_BIN: rc = cvil(&v, addr, len); break;
+        default: break;
+    }
+    *value = v;
+    return rc == 0;
+}
+
+void sasetval() {
+    int op = cnc->type2;
+    FLD *src = cnc->cnfld3;
+    int n = op == CN2_SETPTR && cnc->cnfld1 != nullptr ? cnc->cnfld1->fdpptr : AT_PTR;
+    char *addr = nullptr;
+    int len = 0;
+    if (!saeval(src, &addr, &len)) {
+        if (op == CN2_SETPTR) saunset(n);
+        return;
+    }
+    int64_t value;
+    if (src->fdtype != STR_NONE) {
+        if (!satyped(src, addr, len, &value)) {
+            safail();
+            return;
+        }
+    } else {
+        // The 1-based position of the operand's first byte; an area outside
+        // the record gives a 64-bit difference of addresses.
+        value = reinterpret_cast<intptr_t>(addr) - reinterpret_cast<intptr_t>(aacmcir1m);
+    }
+    switch (op) {
+        case CN2_RETCD: cmset4(ux + UX_RETCD, static_cast<int>(value)); return;
+        case CN2_LRECL:
+            if (value < 0 || value > aarecarea()) {
+                safail();
+                return;
+            }
+            cmlrecl = static_cast<int>(value);
+            cmset4(ux + UX_LRECL, cmlrecl);
+            return;
+        default:
+            atptrv[n] = value;
+            atptrsw[n] = ATS_LIVE | ATS_SET | (fdpostot != 0 ? ATS_OUTSIDE : 0);
+            if (n == AT_PTR) {
+                // The copy equal to UXATPTR keeps the evaluator from deriving @ anew.
+                cmset4(ux + UX_ATPTR, static_cast<int>(value));
+                cmset4(ux + UX_ATPTRSV, static_cast<int>(value));
+            }
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The packed path: ADD and SUB with a packed first value.
+
+// The digits of the n packed bytes at p from the right: d[0] is the high
+// nibble of the last byte. False on a nibble that is not a digit.
+bool saunpack(const unsigned char *p, int n, int *d) {
+    int k = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        int hi = p[i] >> PK_SHIFT;
+        int lo = p[i] & PK_DIGIT;
+        if (i != n - 1) {
+            if (lo > DEC_BASE - 1) return false;
+            d[k++] = lo;
+        }
+        if (hi > DEC_BASE - 1) return false;
+        d[k++] = hi;
+    }
+    return true;
+}
+
+// The packed operand o without its leading 0x00 bytes (the last byte stays).
+const unsigned char *saskip(const SAOPND *o, int *n) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(o->addr);
+    *n = o->len;
+    while (*n > 1 && *p == 0) {
+        ++p;
+        --*n;
+    }
+    return p;
+}
+
+bool saneg(int sign) {
+    return sign == PK_NEGB || sign == PK_MINUS;
+}
+
+// Stores a 32-bit result into o: binary, or packed with sign C or D.
+// Returns the conversion result (0 success).
+int sastore32(const SAOPND *o, int32_t value) {
+    if (o->type == STR_BIN) return cvli(o->addr, o->len, value);
+    return cvlp(o->addr, o->len, value);
+}
+
+void sapacked(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res) {
+    if (a->len < 1 || b->len < 1 || res->len < 1) return safail();
+    int signa = static_cast<unsigned char>(a->addr[a->len - 1]) & PK_DIGIT;
+    int signb = static_cast<unsigned char>(b->addr[b->len - 1]) & PK_DIGIT;
+    if (signa < PK_MINSIGN || signb < PK_MINSIGN) return safail();
+    int na = 0;
+    int nb = 0;
+    const unsigned char *pa = saskip(a, &na);
+    const unsigned char *pb = saskip(b, &nb);
+    // Packed fields hold at most 31 digits: the work buffer is sized for them.
+    if (na > PK_MAXLEN || nb > PK_MAXLEN || res->len > PK_MAXLEN) return safail();
+    int da[PK_MAXDIG + 1] = {};
+    int db[PK_MAXDIG + 1] = {};
+    if (!saunpack(pa, na, da) || !saunpack(pb, nb, db)) return safail();
+    bool nega = saneg(signa);
+    bool negb = saneg(signb);
+    int digits = PK_MAXDIG + 1;  // room for a carry out of 31 digits
+    int r[PK_MAXDIG + 1] = {};
+    bool neg = negb;
+    if ((op == CN2_ADD) == (nega == negb)) {
+        int carry = 0;
+        for (int k = 0; k < digits; ++k) {
+            int s = da[k] + db[k] + carry;
+            carry = s / DEC_BASE;
+            r[k] = s % DEC_BASE;
+        }
+    } else {
+        int cmp = 0;  // B's magnitude against A's
+        for (int k = digits - 1; k >= 0 && cmp == 0; --k) cmp = db[k] - da[k];
+        if (cmp == 0) {
+            if (sastore32(res, 0) != 0) safail();
+            return;
+        }
+        const int *big = cmp > 0 ? db : da;
+        const int *small = cmp > 0 ? da : db;
+        neg = cmp > 0 ? negb : !negb;
+        int borrow = 0;
+        for (int k = 0; k < digits; ++k) {
+            int s = big[k] - small[k] - borrow;
+            borrow = s < 0 ? 1 : 0;
+            r[k] = s + borrow * DEC_BASE;
+        }
+    }
+    unsigned char out[PK_MAXLEN];
+    int lr = res->len;
+    int room = SA_TWICE * lr - 1;  // digits the result field holds
+    out[lr - 1] = static_cast<unsigned char>(r[0] << PK_SHIFT | (neg ? PK_MINUS : PK_PLUS));
+    for (int i = lr - 2, k = 1; i >= 0; --i, k += SA_TWICE)
+        out[i] = static_cast<unsigned char>(r[k + 1] << PK_SHIFT | r[k]);
+    std::memcpy(res->addr, out, lr);
+    for (int k = room; k < digits; ++k)
+        if (r[k] != 0) return safail();
+}
+
+// ---------------------------------------------------------------------------
+// The decimal path: MULT and DIV on digit strings.
+
+// The product of the digit strings of b and a into the result field.
+void samult(const int *db, int lb, const int *da, int la, int sign, const SAOPND *res) {
+    int p[PDA_DIGITS] = {};  // p[k]: the digit of weight 10^k, carries not yet taken
+    int na = la + 1;
+    int nb = lb + 1;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb && i + j < PDA_MAXDIG; ++j) p[i + j] += da[la - i] * db[lb - j];
+    if (na + nb > PDA_MAXDIG + 1) setret(RC_OPFAIL);
+    int out[PDA_DIGITS];
+    for (int k = 0; k < PDA_MAXDIG; ++k) out[k] = p[PDA_MAXDIG - 1 - k];
+    out[PDA_MAXDIG] = sign;
+    pdaput(out, PDA_MAXDIG - 1, res->addr, res->len);
+}
+
+// Whether the first n digits of x are at least those of y.
+bool sagreq(const int *x, const int *y, int n) {
+    for (int k = 0; k < n; ++k)
+        if (x[k] != y[k]) return x[k] > y[k];
+    return true;
+}
+
+// Long division of the digit string of b by that of a: quotient into the
+// result field, remainder (with b's sign) into rem when given.
+void sadiv(const int *db, int lb, const int *da, int la, int sign, const SAOPND *res,
+           const SAOPND *rem) {
+    int s = 0;
+    while (s < la && da[s] == 0) ++s;  // a zero divisor keeps one digit
+    int nd = la - s + 1;
+    int nb = lb + 1;
+    int signb = db[lb + 1];
+    int quot[PDA_DIGITS + 1];
+    int rest[PDA_DIGITS + 2] = {};
+    int nq;  // digits of the quotient
+    int nr;  // digits of the remainder
+    if (nb < nd) {
+        quot[0] = 0;
+        nq = 1;
+        std::memcpy(rest, db, nb * sizeof(int));
+        nr = nb;
+    } else {
+        if (nd == 1 && da[s] == 0) return safail();
+        int dv[PDA_DIGITS + 1] = {};  // the divisor, one leading 0 for the running remainder
+        std::memcpy(dv + 1, da + s, nd * sizeof(int));
+        for (int i = 0; i < nb; ++i) {
+            std::memmove(rest, rest + 1, nd * sizeof(int));
+            rest[nd] = db[i];
+            int q = 0;
+            while (sagreq(rest, dv, nd + 1)) {
+                for (int k = nd, borrow = 0; k >= 0; --k) {
+                    int v = rest[k] - dv[k] - borrow;
+                    borrow = v < 0 ? 1 : 0;
+                    rest[k] = v + borrow * DEC_BASE;
+                }
+                ++q;
+            }
+            quot[i] = q;
+        }
+        nq = nb;
+        nr = nd + 1;
+    }
+    if (rem != nullptr) {
+        rest[nr] = signb;
+        pdaput(rest, nr - 1, rem->addr, rem->len);
+    }
+    quot[nq] = sign;
+    pdaput(quot, nq - 1, res->addr, res->len);
+}
+
+void sadecimal(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const SAOPND *rem) {
+    int db[PDA_DIGITS];
+    int da[PDA_DIGITS];
+    int lb = pdaget(db, b->f);
+    if (lb < 0) return safail();
+    int la = pdaget(da, a->f);
+    if (la < 0) return safail();
+    int sign = db[lb + 1];
+    if (da[la + 1] & 1) sign ^= 1;          // a negative multiplier or divisor turns the sign
+    if (sign == PK_SIGNF) sign = PK_MINUS;  // E turned is F, which reads positive
+    if (op == CN2_MULT)
+        samult(db, lb, da, la, sign, res);
+    else
+        sadiv(db, lb, da, la, sign, res, rem);
+}
+
+// ---------------------------------------------------------------------------
+// The 32-bit path.
+
+// The 32-bit value of o: a value operand's number, a binary field, or any
+// other field read as packed. False when it does not convert.
+bool saval32(const SAOPND *o, int32_t *v) {
+    if (o->value) {
+        *v = o->f->fdlval;
+        return true;
+    }
+    if (o->type == STR_BIN) return cvil(v, o->addr, o->len) == 0;
+    return cvpl(v, o->addr, o->len) == 0;
+}
+
+bool safits32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// The wrapped 32-bit form of v.
+int32_t sawrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+void sabinary(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const SAOPND *rem) {
+    int32_t va = 0;
+    int32_t vb = 0;
+    if (!saval32(a, &va) || !saval32(b, &vb)) {
+        if (op == CN2_ADD || op == CN2_SUB) return safail();
+        return sadecimal(op, a, b, res, rem);
+    }
+    int64_t r = 0;
+    bool over = false;
+    switch (op) {
+        case CN2_ADD: r = static_cast<int64_t>(vb) + va; break;
+        case CN2_SUB: r = static_cast<int64_t>(vb) - va; break;
+        case CN2_MULT:
+            r = static_cast<int64_t>(vb) * va;
+            if (!safits32(r) && res->type != STR_BIN) return sadecimal(op, a, b, res, rem);
+            break;
+        default: {
+            if (va == 0) return safail();
+            // The one quotient that does not fit 32 bits goes the way of a
+            // product that does not.
+            if (vb == INT32_MIN && va == -1 && res->type != STR_BIN)
+                return sadecimal(op, a, b, res, rem);
+            int64_t q = static_cast<int64_t>(vb) / va;
+            int64_t m = static_cast<int64_t>(vb) - q * va;
+            if (rem != nullptr && sastore32(rem, sawrap(m)) != 0) over = true;
+            r = q;
+            break;
+        }
+    }
+    if (!safits32(r)) over = true;
+    if (sastore32(res, sawrap(r)) != 0 || over) safail();
+}
+
+// ---------------------------------------------------------------------------
+// Codes 36, 37, 40.
+
+void samove() {
+    if (!samoveops()) return;
+    unsigned char *t = reinterpret_cast<unsigned char *>(cmp1);
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(cmp3);
+    int n = cml1 < cml3 ? cml1 : cml3;
+    unsigned char fill = static_cast<unsigned char>(cnc->cnfill);
+    switch (cnc->type3) {
+        case GA_MOD_AND:
+            for (int i = 0; i < cml1; ++i) t[i] &= i < n ? s[i] : fill;
+            return;
+        case GA_MOD_OR:
+            for (int i = 0; i < cml1; ++i) t[i] |= i < n ? s[i] : fill;
+            return;
+        case GA_MOD_XOR:
+            for (int i = 0; i < cml1; ++i) t[i] ^= i < n ? s[i] : fill;
+            return;
+        default:
+            // One byte at a time from the first: a source overlapping the
+            // target further on repeats its first bytes.
+            for (int i = 0; i < n; ++i) t[i] = s[i];
+            for (int i = n; i < cml1; ++i) t[i] = fill;
+            return;
+    }
+}
+
+void satran() {
+    char *table = nullptr;
+    char *src = nullptr;
+    int tablen = 0;
+    int srclen = 0;
+    if (!saeval(cnc->cnfld4, &table, &tablen) || !saeval(cnc->cnfld3, &src, &srclen)) return;
+    if (tablen < GA_TABLEN) return safail();
+    char *dst = src;
+    int dstlen = srclen;
+    FLD *target = cnc->cnfld1;
+    if (target != nullptr && target->fdpkind != POS_NONE && !saeval(target, &dst, &dstlen)) return;
+    const unsigned char *tab = reinterpret_cast<const unsigned char *>(table);
+    int n = dstlen < srclen ? dstlen : srclen;
+    for (int k = n - 1; k >= 0; --k)
+        dst[k] = static_cast<char>(tab[static_cast<unsigned char>(src[k])]);
+}
+
+}  // namespace
+
+// samoveops: evaluates the target (cnfld1) into cmp1/cml1 and the source
+// (cnfld3) into cmp3/cml3, the target first when the source borrows its
+// length. Returns 1 when both can be used, else 0 (already counted).
+int samoveops() {
+    FLD *dst = cnc->cnfld1;
+    FLD *src = cnc->cnfld3;
+    if (dst == nullptr || src == nullptr) return 0;
+    if (src->fdlkind == LEN_OP1) {
+        if (!saeval(dst, &cmp1, &cml1) || !saeval(src, &cmp3, &cml3)) return 0;
+    } else if (!saeval(src, &cmp3, &cml3) || !saeval(dst, &cmp1, &cml1)) {
+        return 0;
+    }
+    return 1;
+}
+
+// pdaget: the digits of the operand f as last evaluated (fddata, fddlen),
+// most significant first, followed by the sign nibble (10 to 14; F is read as
+// C). Packed fields lose their leading zero bytes; zoned fields give the low
+// nibble of every byte and the sign of a literal's minus; binary operands give
+// the digits of their value. Returns the index of the last digit, or -1 when
+// the operand is not a valid decimal number of at most 31 digits.
+int pdaget(int *digits, FLD *f) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(f->fddata);
+    int n = f->fddlen;
+    int count = 0;
+    int sign = 0;
+    switch (f->fdtype) {
+        case STR_PACKED: {
+            if (p == nullptr) return -1;
+            while (n > 0 && *p == 0) {
+                ++p;
+                --n;
+            }
+            if (n == 0) return -1;
+            for (int i = 0; i < n; ++i) {
+                int hi = p[i] >> PK_SHIFT;
+                int lo = p[i] & PK_DIGIT;
+                if (hi > DEC_BASE - 1) return -1;
+                if (i != 0 || hi != 0 || n == 1) {
+                    if (count == PDA_MAXDIG) return -1;
+                    digits[count++] = hi;
+                }
+                if (i == n - 1) {
+                    sign = lo;
+                } else {
+                    if (lo > DEC_BASE - 1 || count == PDA_MAXDIG) return -1;
+                    digits[count++] = lo;
+                }
+            }
+            break;
+        }
+        case STR_ZONED:
+            if (p == nullptr || n < 1 || n > PDA_MAXDIG) return -1;
+            for (int i = 0; i < n; ++i) {
+                int d = p[i] & PK_DIGIT;
+                if (d > DEC_BASE - 1) return -1;
+                digits[count++] = d;
+            }
+            sign = (f->fdpflags & FDP_MINUS) ? PK_MINUS : PK_PLUS;
+            break;
+        case STR_BIN: {
+            int64_t v = 0;
+            if (f->fdpkind == POS_VALUE)
+                v = f->fdpval;
+            else if (f->fdpflags & FDP_VALUE)
+                v = f->fdlval;
+            else if (p == nullptr || cvib(&v, f->fddata, n) != 0)
+                return -1;
+            sign = v < 0 ? PK_MINUS : PK_PLUS;
+            uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+            int tmp[PDA_DIGITS];
+            int k = 0;
+            do {
+                tmp[k++] = static_cast<int>(mag % DEC_BASE);
+                mag /= DEC_BASE;
+            } while (mag != 0);
+            while (k > 0) digits[count++] = tmp[--k];
+            break;
+        }
+        default: return -1;
+    }
+    if (sign < PK_MINSIGN) return -1;
+    if (sign == PK_SIGNF) sign = PK_PLUS;
+    digits[count] = sign;
+    return count - 1;
+}
+
+// pdaput: writes digits[0..last] and the sign digits[last+1] as packed
+// decimal into the len bytes at target: entries above 9 carry into their left
+// neighbour first, bytes beyond the digits are 0x00. Digits that do not fit
+// (a carry out of the first entry, non-zero digits left over) raise the
+// return code to 8; the target then holds the low-order digits. Returns 0.
+int pdaput(int *digits, int last, char *target, int len) {
+    for (int k = last; k > 0; --k) {
+        if (digits[k] > DEC_BASE - 1) {
+            digits[k - 1] += digits[k] / DEC_BASE;
+            digits[k] %= DEC_BASE;
+        }
+    }
+    if (digits[0] > DEC_BASE - 1) {
+        setret(RC_OPFAIL);
+        digits[0] %= DEC_BASE;
+    }
+    int sign = digits[last + 1] & PK_DIGIT;
+    int k = last;  // the next digit to place, from the right
+    if (len >= 1) {
+        target[len - 1] = static_cast<char>(digits[k--] << PK_SHIFT | sign);
+        for (int i = len - 2; i >= 0; --i) {
+            int lo = k >= 0 ? digits[k--] : 0;
+            int hi = k >= 0 ? digits[k--] : 0;
+            target[i] = static_cast<char>(hi << PK_SHIFT | lo);
+        }
+    }
+    for (; k >= 0; --k) {
+        if (digits[k] != 0) {
+            setret(RC_OPFAIL);
+            break;
+        }
+    }
+    return 0;
+}
+
+// qvlsa: ADD, SUB, MULT or DIV of the node cnc: evaluates the remainder
+// field, the two values and the result field, then takes the packed path
+// (ADD/SUB of a packed value), the 32-bit path, or for products and
+// quotients that do not fit it the decimal path. Returns 0.
+int qvlsa() {
+    int op = cnc->type2;
+    if (op != CN2_ADD && op != CN2_SUB && op != CN2_MULT && op != CN2_DIV) errlogic(LOGIC_NOTARITH);
+    SAOPND r = {};
+    SAOPND a = {};
+    SAOPND b = {};
+    SAOPND t = {};
+    bool hasrem = op == CN2_DIV && cnc->cnfld2 != nullptr;
+    if (hasrem && !saopnd(cnc->cnfld2, &r)) return 0;
+    if (!saopnd(cnc->cnfld3, &a) || !saopnd(cnc->cnfld4, &b)) return 0;
+    if (cnc->cnfld1 != nullptr && !saopnd(cnc->cnfld1, &t)) return 0;
+    const SAOPND *res = cnc->cnfld1 != nullptr ? &t : &b;
+    // A number stands for no bytes that could take a result.
+    if (res->value || (hasrem && r.value)) {
+        safail();
+        return 0;
+    }
+    if ((op == CN2_ADD || op == CN2_SUB) && a.type == STR_PACKED)
+        sapacked(op, &a, &b, res);
+    else
+        sabinary(op, &a, &b, res, hasrem ? &r : nullptr);
+    return 0;
+}
+
+// cvxx: converts the source (cnfld3) into the target (cnfld1) by conversion
+// code `code`, with the fourth operand's literal as edit mask for
+// conversions to display text. A value operand as source gives its 4-byte
+// binary value. Returns -1 when an operand could not be evaluated, 1 for a
+// code without a conversion, else the routine's result (0 success).
+int cvxx(int code) {
+    FLD *src = cnc->cnfld3;
+    FLD *dst = cnc->cnfld1;
+    if (!saeval(src, &cmp3, &cml3) || !saeval(dst, &cmp1, &cml1)) return -1;
+    // A value operand's bytes are its 4-byte binary number.
+    char number[SA_VALUE_LEN];
+    const char *sp = cmp3;
+    int sl = cml3;
+    if (src->fdpflags & FDP_VALUE) {
+        cvli4(number, src->fdlval);
+        sp = number;
+        sl = SA_VALUE_LEN;
+    }
+    FLD *m = cnc->cnfld4;
+    const char *mask = cnc->type2 == CN2_CONV && m != nullptr ? m->fddata : nullptr;
+    int tlen = cml1;
+    switch (code) {
+        case STR_BIN << GA_CONV_SHIFT | STR_BIN: return cvii(cmp1, cml1, sp, sl);
+        case CVC_UNPKB:
+        case STR_BIN << GA_CONV_SHIFT | STR_ZONED: return cvic(cmp1, cml1, sp, sl, mask);
+        case CVC_CVD: return cvip(cmp1, cml1, sp, sl);
+        case CVC_PACKB: return cvci(cmp1, cml1, sp, sl);
+        case CVC_PACK: return cvcp(cmp1, cml1, sp, sl);
+        case CVC_CVH:
+            if (dst->fdlkind == LEN_REST && static_cast<int64_t>(tlen) > int64_t{SA_TWICE} * sl)
+                tlen = SA_TWICE * sl;
+            return cvch(cmp1, tlen, sp, sl);
+        case CVC_CVB: return cvpi(cmp1, cml1, sp, sl);
+        case CVC_UNPK:
+        case STR_PACKED << GA_CONV_SHIFT | STR_ZONED: return cvpc(cmp1, cml1, sp, sl, mask);
+        case GA_TYPE_HEX << GA_CONV_SHIFT | STR_CHAR:
+            if (dst->fdlkind == LEN_REST && tlen > sl / SA_TWICE) tlen = sl / SA_TWICE;
+            return cvhc(cmp1, tlen, sp, sl);
+        default: return 1;
+    }
+}
+
+// qvlsaop: carries out the node cnc: pointer assignment, record length,
+// return code, arithmetic, MOVE, modify, translate or convert. Returns 0;
+// an operation code of another kind ends the run (logic error 21001).
+int qvlsaop() {
+    switch (cnc->type2) {
+        case CN2_SETPTR:
+        case CN2_LRECL:
+        case CN2_RETCD: sasetval(); break;
+        case CN2_ADD:
+        case CN2_SUB:
+        case CN2_MULT:
+        case CN2_DIV: qvlsa(); break;
+        case CN2_MOVE:
+        case CN2_LET: samove(); break;
+        case CN2_TRAN: satran(); break;
+        case CN2_CONV: {
+            int rc = cvxx(cnc->cnval);
+            if (rc != 0 && rc != -1) safail();
+            break;
+        }
+        default: errlogic(LOGIC_NOTARITH);
+    }
+    return EX_NEXT;
+}
