@@ -1,0 +1,2 @@
+SYSTEM 'printf hi > S.OUT'
+LOG 'LOGGED'
