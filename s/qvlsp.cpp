@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include "qvlfa.h"
 #include "qvlfld.h"
 #include "qvlprt.h"
+#include "qvlsa.h"
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkdate.h"
@@ -32,6 +34,16 @@ enum : int {
     FLAG_EOM = 1,         // FLAG EOM: close the current found file
     FLAG_EOD = 2,         // FLAG EOD
     FDIR_EODMARK = 0x08,  // set by FLAG EOD; nothing reads it
+    GEN_TOCHAR = 0x23,    // conversion code of a RANDOM into a character field
+    GEN_MULT = 2309,      // multiplier of both halves of the generator
+    GEN_EMASK = 0x7FFF,   // the high half keeps 15 bits
+    GEN_EMIN = 0x2000,    // high halves below this are drawn again
+    GEN_FSHIFT = 11,      // the low half's product is shifted right by this
+    GEN_LOWMASK = 0xFFFF,
+    GEN_HALF = 16,           // the high half of the state word
+    GEN_MODMASK = 7,         // the modulus is the count OR this
+    GEN_WORDLEN = 4,         // the work word: 4-byte binary
+    GEN_MAXTRIES = 1 << 20,  // steps after which a generator is taken as stuck
 };
 
 // One level of the DO stack: a record once made is reused at its depth.
@@ -100,6 +112,71 @@ int do_print() {
     if (cnc->cnfld4 == nullptr || !poselem(cnc->cnfld4)) return EX_NEXT;
     qvlprt(cmfldpos, cnc->type3, cnc->selid);
     return cmerrnum != 0 ? EX_ERROR : EX_NEXT;
+}
+
+// The 52 characters a character RANDOM draws from without a RANGE literal
+// (the first 26 without any RANGE).
+const char gen_charset[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 +-=,./*()_!:@#$";
+
+// genval: the next value of the generator of the GEN node cnc, 0-based (the
+// range's low value - 1 plus an offset below its count); the value + 1 goes
+// into the work word. -1 when the range is empty or the generator cannot
+// reach it (a state whose high half is 0 never leaves it).
+int64_t genval() {
+    FLD *range = cnc->cnfld2;
+    FLD *state = cnc->cnfld4;
+    FLD *word = cnc->cnfld3;
+    if (range == nullptr || state == nullptr || word == nullptr) return -1;
+    int count = range->fdlval;
+    if (count <= 0) return -1;
+    int modulus = count | GEN_MODMASK;
+    uint32_t word32 = static_cast<uint32_t>(state->fdpval);
+    int e = static_cast<int16_t>(word32 >> GEN_HALF);
+    int f = static_cast<int16_t>(word32 & GEN_LOWMASK);
+    for (long tries = 0; tries < GEN_MAXTRIES; ++tries) {
+        e = (e * GEN_MULT) & GEN_EMASK;
+        f = static_cast<int16_t>(((f * GEN_MULT) >> GEN_FSHIFT) & GEN_LOWMASK);
+        if (e < GEN_EMIN) continue;
+        uint32_t next =
+            (static_cast<uint32_t>(e) << GEN_HALF) | (static_cast<uint32_t>(f) & GEN_LOWMASK);
+        state->fdpval = static_cast<int32_t>(next);
+        int r = static_cast<int>(next % static_cast<uint32_t>(modulus));
+        if (r >= count) continue;
+        int64_t value = static_cast<int64_t>(r) + range->fdpval;
+        if (word->fddata != nullptr)
+            cvli(word->fddata, GEN_WORDLEN, static_cast<int32_t>(value + 1));
+        return value;
+    }
+    return -1;
+}
+
+// GEN, RANDOM: a drawn number converted into the target, or a character
+// target filled with drawn characters.
+int do_gen() {
+    if (genval() < 0) return op_failed();
+    if (cnc->cnval != GEN_TOCHAR) {
+        int rc = cvxx(cnc->cnval);
+        if (rc == -1) return EX_NEXT;
+        if (rc != 0) return op_failed();
+        return EX_NEXT;
+    }
+    if (!poselem(cnc->cnfld1) || cmerrsc) return EX_NEXT;
+    char *target = cmfldpos;
+    int len = cmfldlen;
+    FLD *range = cnc->cnfld2;
+    const char *set = gen_charset;
+    int64_t setlen = static_cast<int64_t>(sizeof gen_charset) - 1;
+    if (range->fdpkind == POS_ADDR && range->fddata != nullptr) {
+        set = range->fddata;
+        setlen = range->fdlval;
+    }
+    for (int i = 0; i < len; ++i) {
+        int64_t at = genval();
+        // A numeric RANGE may reach past the character set.
+        if (at < 0 || at >= setlen) return op_failed();
+        target[i] = set[at];
+    }
+    return EX_NEXT;
 }
 
 // CALL: the operands' addresses go to the library routine.
@@ -234,6 +311,18 @@ int do_touch() {
 // qvlsp: carries out the action cnc with an operation code of 25 or more.
 int qvlsp() {
     switch (cnc->type2) {
+        case CN2_SETPTR:
+        case CN2_LRECL:
+        case CN2_RETCD:
+        case CN2_ADD:
+        case CN2_SUB:
+        case CN2_MULT:
+        case CN2_DIV:
+        case CN2_MOVE:
+        case CN2_LET:
+        case CN2_TRAN:
+        case CN2_CONV: return qvlsaop();
+        case CN2_GEN: return do_gen();
         case CN2_CVDATE: vrkdate(cmdate, nullptr, 0); return EX_NEXT;
         case CN2_DO: return do_call();
         case CN2_RETURN: return do_return();

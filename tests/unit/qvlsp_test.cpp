@@ -10,6 +10,7 @@
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvlerr.h"
+#include "qvlfld.h"
 #include "qvlss.h"
 
 namespace {
@@ -136,6 +137,36 @@ TEST(Dispatch, ControlStatements) {
     EXPECT_EQ(qvlsp(), EX_ERROR);
     EXPECT_EQ(cmerrnum, 513);
     seterr(0);
+    cnc = nullptr;
+}
+
+// A RANDOM whose state has a high half of 0 can never draw (the half stays
+// 0): the statement fails instead of looping; so does an empty range.
+TEST(Dispatch, RandomThatCannotDraw) {
+    static char area[CM_WORKLEN];
+    ux = area + CM_UX_OFF;
+    std::memset(ux, 0, CM_UX_LEN);
+    FLD range{};
+    range.fdpkind = POS_NUM;
+    range.fdlkind = LEN_CONST;
+    range.fdlval = 6;
+    FLD word{};
+    FLD state{};
+    state.fdpkind = POS_VALUE;
+    state.fdpval = 0x00001234;
+    CN gen = action(CN2_GEN);
+    gen.cnval = 0x22;
+    gen.cnfld2 = &range;
+    gen.cnfld3 = &word;
+    gen.cnfld4 = &state;
+    cnc = &gen;
+    EXPECT_EQ(qvlsp(), EX_NEXT);
+    EXPECT_EQ(gen.cnerrs, 1);
+    EXPECT_EQ(cmretcd(), 8);
+    range.fdlval = 0;
+    state.fdpval = 0x12345678;
+    EXPECT_EQ(qvlsp(), EX_NEXT);
+    EXPECT_EQ(gen.cnerrs, 2);
     cnc = nullptr;
 }
 
