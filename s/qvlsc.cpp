@@ -382,6 +382,10 @@ static inline char *qvlsc_plain(FLD *f) {
     }
     if (len < 0) return nullptr;
     if (f->fdpkind == POS_ADDR) {
+        // A work-area name that runs past the common work area is cut by
+        // the general path.
+        const char *at = f->fddata;
+        if (at >= cmwk && at < cmwk + CM_WORKLEN && len > cmwk + CM_WORKLEN - at) return nullptr;
         cmerrsc = 0;
         fdpostot = 1;
         specend = nullptr;
@@ -440,6 +444,17 @@ __attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
         }
         f->fddlen = cmfldlen = len;
         cmposval = -1;
+        // A resolved name of an area outside the record is cut at that
+        // area's end (a literal lies in none of them and keeps its length).
+        const char *end = special_end(cmfldpos);
+        if (end != nullptr && len > end - cmfldpos) {
+            cmfldlensv = len;
+            f->fddlen = cmfldlen = static_cast<int>(end - cmfldpos);
+            if (cnc != nullptr && cnc->type1 < CN1_IF && cnc->type2 >= OP_COUNTCUT_LO &&
+                cnc->type2 <= OP_COUNTCUT_HI)
+                scbad();
+        }
+        specend = end;
         return cmfldpos;
     }
     f->fddata = cmfldpos = aacmcir + pos;

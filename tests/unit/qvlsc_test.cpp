@@ -334,6 +334,26 @@ TEST(Qvlsc, LiteralsAndValues) {
     EXPECT_EQ(bytes(), "XYZ");
 }
 
+// A resolved work-area name is cut at the end of the common work area; a
+// literal keeps its length.
+TEST(Qvlsc, ResolvedNamesStayInTheCommonWorkArea) {
+    fresh(CN1_NOW, CN2_PRINT);
+    FLD name = field(POS_ADDR, 0, LEN_CONST, 3000);
+    name.fddata = ux + UX_RETCD;
+    name.fdpflags = FDP_KNOWN;
+    ASSERT_NE(qvlsc(&name), nullptr);
+    EXPECT_EQ(cmfldlen, CM_WORKLEN - CM_UX_OFF - UX_RETCD);
+    EXPECT_EQ(cmfldlensv, 3000);
+    EXPECT_EQ(stmt.cnerrs, 0);
+    fresh(CN1_NOW, CN2_MOVE);
+    name = field(POS_ADDR, 0, LEN_LRECL, 3000);  // the general path, counted for a MOVE
+    name.fddata = ux + UX_RETCD;
+    name.fdpflags = FDP_KNOWN;
+    ASSERT_NE(qvlsc(&name), nullptr);
+    EXPECT_EQ(cmfldlen, CM_WORKLEN - CM_UX_OFF - UX_RETCD);
+    EXPECT_EQ(stmt.cnerrs, 1);
+}
+
 // The record area after an end of file: 528 fill bytes, record length 80.
 TEST(Qvlsc, RecordAreaAfterEndOfFile) {
     fresh();
