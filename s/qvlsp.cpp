@@ -110,8 +110,11 @@ int do_print() {
             break;
     }
     if (cnc->cnfld4 == nullptr || !poselem(cnc->cnfld4)) return EX_NEXT;
+    // Only an error of this print (a REPLY without a terminal) ends the run;
+    // one recorded earlier by a statement that went on stays pending.
+    int pending = cmerrnum;
     qvlprt(cmfldpos, cnc->type3, cnc->selid);
-    return cmerrnum != 0 ? EX_ERROR : EX_NEXT;
+    return cmerrnum != 0 && pending == 0 ? EX_ERROR : EX_NEXT;
 }
 
 // The 52 characters a character RANDOM draws from without a RANGE literal
