@@ -854,7 +854,7 @@ static int rdbdw(FFREC *f, int d) {
 static int rdnordw(FFCB *fcb, FFREC *f, int why) {
     if (why == FR_VERIFY) {
         vrkferrx(fcb, E_VERIFY);
-    } else if (ffexhausted(f) && !(f->ffstrm & FSTRM_INTERN)) {
+    } else if ((ffexhausted(f) || f->bufpos >= f->fsize) && !(f->ffstrm & FSTRM_INTERN)) {
         f->rba = f->fsize;
         keynotf(fcb);
     } else {
@@ -1093,6 +1093,9 @@ static int rdwchain(const FFREC *f, const char *b, int left, int c, int len) {
     }
     while (left - (r + len) >= FF_RDWV) {
         int nx = r + len;
+        // A word too near the end to tell a block descriptor from a record
+        // descriptor ends the chain if it can be either.
+        if (nx + FF_VLOOK > left) return ffzero2(b + nx);
         int n = valrdw(f, b + nx);
         if (n < FF_RDWV) return 0;
         if (!(f->ffstrm & FSTRM_NOBDW) && nx + FF_VLOOK <= left) {
