@@ -168,12 +168,10 @@ VVREC *vrkfilevol(FFCB *fcb, const char *path) {
     } else {
         char drive = path[0];
         VVREC *prev = nullptr;
-        for (v = fcb->vv1st; v; prev = v, v = v->next) {
-            if (v->vvunc) continue;
-            if (v->vvdrive >= drive) break;
-        }
+        // Drives come first, in order of their letters; network volumes after.
+        for (v = fcb->vv1st; v; prev = v, v = v->next)
+            if (v->vvunc || v->vvdrive >= drive) break;
         if (!v || v->vvunc || v->vvdrive != drive) {
-            // Drives are kept in order of their letters.
             VVREC *nv = fsnewvol(drive, nullptr);
             nv->next = prev ? prev->next : fcb->vv1st;
             if (prev)
