@@ -15,8 +15,27 @@
 namespace {
 
 enum : int {
-    SM_LEN = 144,            // the summary line; byte c+1 is print column c
-    SM_DSN_COL = 71,         // where the file's full name starts
+    SM_LEN = 144,     // the summary line; byte c+1 is print column c
+    SM_DSN_COL = 71,  // where the file's full name starts
+    // Columns of a summary line.
+    COL_SELID = 0,           // SEL-ID: the first statement's id
+    COL_LASTID = 5,          // the last id of a range, over the start of SELTOT
+    COL_LASTEND = 9,         // its last column: a range is shown only while it is blank
+    COL_SELTOT = 6,          // SELTOT
+    COL_FILEOP = 20,         // file operation; the text of a failed-test line
+    COL_COMMENT = 21,        // a statement's comment
+    COL_NAME = 25,           // file name; the failure count
+    COL_BLKSIZE = 33,        // BLKSIZE; the text of a file warning
+    COL_LRECL = 41,          // LRECL
+    COL_RECFM = 47,          // record format
+    COL_FSIZE = 50,          // FSIZE
+    COL_WARNVAL = 29,        // the count of a file warning
+    COL_WSEL = 14,           // "(SEL----1)" of a final warning
+    COL_WSELID = 18,         // its id, and
+    COL_WSELEND = 23,        //   the last column whose blanks show as "-"
+    COL_WVALUE = 25,         // the value of a final warning
+    COL_WTEXT = 34,          // its text
+    OPNAME_LEN = 4,          // a file operation name
     SUMMARY_MIN_LINES = 12,  // fewer lines left on the page start a new one
     RC_NOOUTPUT = 16,        // no output statement was carried out
     RC_NOTATEND = 4,         // the primary input was not read to its end
@@ -83,11 +102,11 @@ void clearsm8() {
 // clearsm: flushes the pending line with its SEL-ID, SELTOT and range.
 void clearsm() {
     if (id1 >= 0) {
-        put_edit(0, id1, "00009");
-        put_edit(6, totsto, "0,000,000,009");
-        if (id2 != id1 && *col(9) == ' ') {
-            put_edit(5, id2, "00009");
-            blanks_as(5, 9, '-');
+        put_edit(COL_SELID, id1, "00009");
+        put_edit(COL_SELTOT, totsto, "0,000,000,009");
+        if (id2 != id1 && *col(COL_LASTEND) == ' ') {
+            put_edit(COL_LASTID, id2, "00009");
+            blanks_as(COL_LASTID, COL_LASTEND, '-');
         }
     }
     id1 = -1;
@@ -98,23 +117,23 @@ void clearsm() {
 void warn1(const char *text) {
     if (text[0] == '=') {
         if (warnval == 0) return;
-        put_edit(29, warnval, "009 ");
+        put_edit(COL_WARNVAL, warnval, "009 ");
     }
-    put_text(33, text);
+    put_text(COL_BLKSIZE, text);
     clearsm8();
 }
 
 // warn2: a final warning line naming the statement that set the value.
 void warn2(long value, const char *text) {
     if (value == 0) return;
-    put_text(0, "***WARNING***");
+    put_text(COL_SELID, "***WARNING***");
     if (cmerrid != 0) {
-        put_text(14, "(SEL----1)");
-        put_edit(18, cmerrid, "00009");
-        blanks_as(18, 23, '-');
+        put_text(COL_WSEL, "(SEL----1)");
+        put_edit(COL_WSELID, cmerrid, "00009");
+        blanks_as(COL_WSELID, COL_WSELEND, '-');
     }
-    put_edit(25, static_cast<int>(value), "00000009");
-    put_text(34, text);
+    put_edit(COL_WVALUE, static_cast<int>(value), "00000009");
+    put_text(COL_WTEXT, text);
     clearsm8();
 }
 
@@ -167,9 +186,9 @@ void put_opname(const CN *n, const FFREC *f, bool continuation) {
     else
         slot = -1;
     if (f->org == ORG_DL1) {
-        put_text(20, "DL1 ");
+        put_text(COL_FILEOP, "DL1 ");
     } else if (slot >= 0) {
-        std::memcpy(col(20), opnames + slot * 4, 4);
+        std::memcpy(col(COL_FILEOP), opnames + slot * OPNAME_LEN, OPNAME_LEN);
     }
 }
 
@@ -235,11 +254,11 @@ void file_lines(CN *n) {
     bool continuation = false;
     for (; f != nullptr; continuation = true) {
         put_opname(n, f, continuation);
-        put_text(25, f->name);
-        put_edit(33, f->maxblk != 0 ? f->maxblk : f->bufsize, "0000000 ");
-        put_edit(41, f->maxrec != 0 ? f->maxrec : f->lrecl, "00000");
-        put_text(47, recfm_text(f));
-        put_edit(50, f->reccnt, " 0,000,000,009");
+        put_text(COL_NAME, f->name);
+        put_edit(COL_BLKSIZE, f->maxblk != 0 ? f->maxblk : f->bufsize, "0000000 ");
+        put_edit(COL_LRECL, f->maxrec != 0 ? f->maxrec : f->lrecl, "00000");
+        put_text(COL_RECFM, recfm_text(f));
+        put_edit(COL_FSIZE, f->reccnt, " 0,000,000,009");
         put_dsn(f);
         clearsm();
         if (f->ffopt & FOPT_WTO) log_record_total(f);
@@ -253,7 +272,7 @@ void file_lines(CN *n) {
 // The comment and failure-count lines of an action.
 void action_extras(const CN *n) {
     if (n->cncmnt != nullptr) {
-        put_text(21, n->cncmnt);
+        put_text(COL_COMMENT, n->cncmnt);
         clearsm();
     }
     // A statement whose own error ended the run has a count below 1: that
@@ -266,7 +285,7 @@ void action_extras(const CN *n) {
                 if (count[i] == ' ') count[i] = '*';
             char text[] = "(***nn RETCD=8***)";
             std::memcpy(text + 1, count, 5);
-            put_text(25, text);
+            put_text(COL_NAME, text);
         }
         clearsm();
     }
@@ -280,9 +299,9 @@ long statement_lines(bool nosum) {
         if (!is_action(n)) {
             if (n->type1 >= CN1_IF && n->seltot != 0) {
                 clearsm();
-                put_edit(0, 0, "00009");
-                put_edit(6, n->seltot, "0,000,000,009");
-                put_text(20, "POS OUTSIDE REC/WORKA - TEST FAILED");
+                put_edit(COL_SELID, 0, "00009");
+                put_edit(COL_SELTOT, n->seltot, "0,000,000,009");
+                put_text(COL_FILEOP, "POS OUTSIDE REC/WORKA - TEST FAILED");
                 clearsm8();
             }
             continue;

@@ -42,13 +42,19 @@ enum : int {
 // Operation codes whose cut operands count as failures (operations proper).
 enum : int { OP_COUNTCUT_LO = 26, OP_COUNTCUT_HI = 73 };
 
+enum : int {
+    RC_OPERAND = 8,   // return code of an action whose operand cannot be used
+    WIDE_LEN = 8,     // the big-endian copies of a file's size and byte address
+    WIDE_LOWOFF = 4,  // FSIZE and RBA address their low-order 4 bytes
+};
+
 // The text that marks a value operand's address; it is never read as data.
 char ptrval_marker[] = "PtrVal set in lendisp.";
 char nodsn_text[] = "noDSN";
 char nofname_text[] = "nofname";
 
 // Big-endian copy of the current file's size; FSIZE addresses its low 4 bytes.
-char fsize_copy[8];
+char fsize_copy[WIDE_LEN];
 // Big-endian copy of the current file's byte address (id "rba").
 char *rba_copy;
 // The volume label that the last VOLID term addressed.
@@ -155,15 +161,15 @@ int64_t term_base(FLD *f, bool *done) {
         case POS_FNAME: return area_base(ffc != nullptr ? ffc->fileid : nofname_text);
         case POS_FSIZE:
             if (ffc == nullptr) return scbad();
-            cvbi(fsize_copy, 8, ffc->fsize);
-            return area_base(fsize_copy + 4);
+            cvbi(fsize_copy, WIDE_LEN, ffc->fsize);
+            return area_base(fsize_copy + WIDE_LOWOFF);
         case POS_FHDR: return area_base(file_header());
         case POS_VOLID: volume_shown = volume_label(); return area_base(volume_shown);
         case POS_RBA:
             if (ffc == nullptr) return scbad();
-            if (rba_copy == nullptr) rba_copy = vrkgnew<char>(8, 0, "rba");
-            cvbi(rba_copy, 8, ffc->rba);
-            return area_base(rba_copy + 4);
+            if (rba_copy == nullptr) rba_copy = vrkgnew<char>(WIDE_LEN, 0, "rba");
+            cvbi(rba_copy, WIDE_LEN, ffc->rba);
+            return area_base(rba_copy + WIDE_LOWOFF);
         default: errlogic(LOGIC_POSKIND);
     }
 }
@@ -218,7 +224,7 @@ const char *special_end(const char *addr) {
         {parms, std::strlen(parms) + 1},
         {aawork, static_cast<size_t>(aaworklen)},
         {fsize_copy, sizeof fsize_copy},
-        {rba_copy, rba_copy != nullptr ? 8u : 0u},
+        {rba_copy, rba_copy != nullptr ? static_cast<size_t>(WIDE_LEN) : 0u},
         {static_cast<const char *>(file_header()), static_cast<size_t>(MFV_HDRLEN)},
         {static_cast<const char *>(volume_shown), static_cast<size_t>(VV_LABELLEN)},
     };
@@ -265,7 +271,7 @@ int scbad() {
         cmerrsc = 1;
         if (cnc != nullptr) {
             cnc->cnerrs += 1;
-            if (in_action()) setret(8);
+            if (in_action()) setret(RC_OPERAND);
         }
     }
     return -1;
@@ -515,6 +521,6 @@ __attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
 // is raised to 8 and 0 returned.
 int poselem(FLD *f) {
     if (qvlsc(f) != nullptr) return 1;
-    setret(8);
+    setret(RC_OPERAND);
     return 0;
 }

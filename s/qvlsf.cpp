@@ -33,6 +33,7 @@ enum : int {
     UXNF_NOTEXT = 0x80,
     RC_NOTFOUND_FILE = 8,    // input file not found or empty
     RC_TRUNCATED = 5,        // record truncated on output
+    NOREC_LRECL = 80,        // the record length once the file's record is gone
     FA_CONV_TYPE_SHIFT = 4,  // conversion code: source type in the high digit
 };
 
@@ -58,7 +59,7 @@ void reset_record_area(const FFREC *f) {
         std::memset(cmirec, f->fill, CM_IREC_LEN);
         setcir(cmirec);
         aasetrecarea(CM_IREC_LEN);
-        cmlrecl = 80;
+        cmlrecl = NOREC_LRECL;
     }
     if (cmlrecl > aarecarea()) cmlrecl = aarecarea();
     cmset4(ux + UX_LRECL, cmlrecl);
@@ -280,7 +281,7 @@ int sf_openclose(FFREC *f, bool open) {
             std::memset(cmirec, f->fill, CM_IREC_LEN);
             setcir(cmirec);
             aasetrecarea(CM_IREC_LEN);
-            cmlrecl = 80;
+            cmlrecl = NOREC_LRECL;
             cmset4(ux + UX_LRECL, cmlrecl);
         }
         return EX_NEXT;

@@ -254,6 +254,22 @@ int do_flag() {
 
 }  // namespace
 
+// Places of the date and time template "0000/00/00 00:00:00".
+enum : int {
+    DT_YEAR = 0,
+    DT_YEARLEN = 4,
+    DT_MONTH = 5,
+    DT_DAY = 8,
+    DT_HOUR = 11,
+    DT_MINUTE = 14,
+    DT_SECOND = 17,
+    DT_PARTLEN = 2,
+    DT_BASE = 10,
+    DT_FIRSTYEAR = 1970,  // the years a time text may give
+    DT_LASTYEAR = 2099,
+    DT_TMYEAR = 1900,  // the platform counts years from here
+};
+
 // date2dos: a date and time text as local time; 1 and *time, or 0 when the
 // text is not a valid date and time.
 int date2dos(const char *text, long *time) {
@@ -272,17 +288,17 @@ int date2dos(const char *text, long *time) {
     struct tm when = {};
     auto num = [&](int off, int len) {
         int v = 0;
-        for (int i = 0; i < len; ++i) v = v * 10 + (work[off + i] - '0');
+        for (int i = 0; i < len; ++i) v = v * DT_BASE + (work[off + i] - '0');
         return v;
     };
-    int year = num(0, 4);
-    if (year < 1970 || year > 2099) return 0;
-    when.tm_year = year - 1900;
-    when.tm_mon = num(5, 2) - 1;
-    when.tm_mday = num(8, 2);
-    when.tm_hour = num(11, 2);
-    when.tm_min = num(14, 2);
-    when.tm_sec = num(17, 2);
+    int year = num(DT_YEAR, DT_YEARLEN);
+    if (year < DT_FIRSTYEAR || year > DT_LASTYEAR) return 0;
+    when.tm_year = year - DT_TMYEAR;
+    when.tm_mon = num(DT_MONTH, DT_PARTLEN) - 1;
+    when.tm_mday = num(DT_DAY, DT_PARTLEN);
+    when.tm_hour = num(DT_HOUR, DT_PARTLEN);
+    when.tm_min = num(DT_MINUTE, DT_PARTLEN);
+    when.tm_sec = num(DT_SECOND, DT_PARTLEN);
     when.tm_isdst = -1;
     *time = static_cast<long>(std::mktime(&when));
     return 1;
