@@ -335,7 +335,7 @@ TEST_F(KeyTest, ByteAddressLengthPrefixed) {
                                    "abc\0\0\0"
                                    "\x40\x02"
                                    "de",
-                                   14));
+                                   12));
     FFREC *m = mkfile("M", "DAT", FMODE_IN, RECFM_MFV, 20, 200);
     m->ffkey |= FKEY_USED | FKEY_KEEPOPEN;
     m->ffrdw |= FRDW_STRIP;
