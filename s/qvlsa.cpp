@@ -91,7 +91,14 @@ void saunset(int n) {
 // code or the data does not give a 32-bit number.
 bool satyped(FLD *src, char *addr, int len, int64_t *value) {
     if (src->fdpflags & FDP_VALUE) {
-        *value = src->fdlval;
+        // The evaluator leaves a value in a 32-bit field; a pointer's value
+        // may be a 64-bit position outside the record, so it is taken again
+        // at full width (the evaluation has just succeeded, the count of
+        // special-area terms stays as it left it).
+        int terms = fdpostot;
+        fdpostot = 0;
+        *value = getpos(src);
+        fdpostot = terms;
         return true;
     }
     fdpostot = 0;  // a converted number is a position in the record
