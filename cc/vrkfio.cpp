@@ -1405,6 +1405,9 @@ static char *rdrba(FFCB *fcb, FFREC *f, char *area, int len) {
     if ((f->ffopt & (FOPT_KEYPOS | FOPT_KEYLEN)) == (FOPT_KEYPOS | FOPT_KEYLEN) &&
         !xxmake(fcb, f, XX_ROOT))
         return nullptr;
+    // The whole file is the stretch in which a record start may be found,
+    // not the block a keyed search used last.
+    if (f->ixroot) f->ixcur = f->ixroot;
     int64_t addr = f->rba;
     if (f->recfm == RECFM_U && addr >= 0 && addr < f->fsize) {
         // Any of LF, CR, CR LF ends a line: one byte back always reaches

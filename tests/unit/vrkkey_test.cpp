@@ -344,6 +344,19 @@ TEST_F(KeyTest, ByteAddressLengthPrefixed) {
     EXPECT_EQ(atrba(m, 136), "de");
 }
 
+// After a keyed search deep in the index, a read by address anywhere in the
+// file finds its record: the stretch is the whole file, not the last block.
+TEST_F(KeyTest, ByteAddressAfterAKeyedSearch) {
+    put("V.DAT", vfile(0));
+    FFREC *f = keyed("V", RECFM_V, 40, 64, 4);
+    f->ffopt &= ~FOPT_KEYLEN;  // the key length came from the key operand
+    ASSERT_EQ(key(f, F_READKGE, keyof(NRECS - 2)).substr(4), dataof(NRECS - 2));
+    ASSERT_NE(f->ixcur, f->ixroot);
+    // Record 0 is 4 + 7 bytes long: an address inside it reads record 1.
+    EXPECT_EQ(atrba(f, 2).substr(4), dataof(1));
+    EXPECT_EQ(f->rba, 11);
+}
+
 // A V file that holds no record start after the address.
 TEST_F(KeyTest, ByteAddressNoRecordStart) {
     std::string v = word(9) + "abcde" + std::string(12, 'x');
