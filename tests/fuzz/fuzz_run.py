@@ -419,14 +419,22 @@ def gen_data(rng):
     return fmt, data
 
 
+# While a clean program is made, numbers and literals are always sound, so
+# that the run gets past the compiler and exercises the engine.
+CLEAN = [False]
+
+
 def small(rng):
     """A number for a position or a length: mostly sound, now and then not."""
     r = rng.random()
+    if CLEAN[0]:
+        return str(rng.choice([1, 2, 3, 4, 5, 8, 10, 20, 80, rng.randint(1, 300)]))
     if r < 0.88:
         return str(rng.choice([1, 1, 2, 3, 4, 5, 8, 10, 20, 80, rng.randint(1, 300)]))
     if r < 0.97:
         return rng.choice(["0", "-1", "L", "L-1", "L-10", "L+5", "@", "@A", "@A+2", "DIFF",
-                           "1+2", "10+5-3"])
+                           "1+2", "10+5-3", "@A+@B", "L+L", "@A+@B+5", "DSN+@A", "@A-@B",
+                           "2147483647", "2147483631", "65535", "32760"])
     return rand_number(rng)
 
 
@@ -455,6 +463,8 @@ def field(rng):
 
 def value(rng):
     """A comparison value or a literal operand."""
+    if CLEAN[0]:
+        return rng.choice(["'A'", "'AB'", "' '", "X'C1'", "X'00'", "X'FF80'", "'XY'", "'ABC' EBCDIC"])
     return rng.choice([
         "'A'", "'AB'", "' '", "X'C1'", "X'00'", "X'FF80'", "'%s'" % ("Z" * rng.randint(0, 300)),
         small(rng), small(rng), "'ABC' EBCDIC", "'A'", "X'C1C2'",
@@ -463,6 +473,15 @@ def value(rng):
 
 def condition(rng):
     """The body of an IF, AND, OR, THENIF or ELSEIF statement."""
+    if CLEAN[0]:
+        n = lambda: small(rng)
+        return rng.choice([
+            "P %s = %s" % (n(), value(rng)), "P %s LEN %s NE %s" % (n(), n(), value(rng)),
+            "P %s LEN 1 GE 'A' LE 'Z'" % n(),
+            "P %s %s = 'XY' PTR @F" % (lambda a: (a, a + rng.randint(1, 50)))(rng.randint(1, 50)),
+            "EOF FILE=IN.DAT", "IN GT %s FILE=IN.DAT" % n(), "@A EQ NULL", "@F NE NULL",
+            "RC GT 0", "LINE GT %s" % n(), "P %s LEN 1 ONES X'80'" % n(),
+            "P L-1 LEN 1 = 'Z'", "POS %s NE 'X'" % n()])
     form = rng.randrange(7)
     if form == 0:
         return "EOF FILE=" + rng.choice(["IN.DAT", "IN2.DAT", "OUT.DAT"])
@@ -489,9 +508,82 @@ def out_params(rng):
         "BLKSIZE=" + small(rng), "RESET", "APPEND", "FROM " + field(rng)], rng.randint(0, 3)))
 
 
+def operation(rng):
+    """An operation statement: arithmetic, moves, translation, conversions,
+    pointers, lengths and the return code, compression."""
+    if CLEAN[0]:
+        n = lambda: small(rng)
+        span = lambda: (lambda a: (a, a + rng.randint(0, 30)))(rng.randint(1, 100))
+        return rng.choice([
+            "ADD %s TO %s AT %s TYPE=%s" % (n(), rng.choice([1, 2, 3, 4]), n(), rng.choice("PZ")),
+            "ADD %s TO 4 AT %s TYPE=B" % (n(), n()),
+            "SUB %s FROM %s AT %s TYPE=P" % (n(), rng.choice([1, 2, 3, 8]), n()),
+            "MULT %s AT %s BY %s TYPE=P" % (rng.choice([2, 3, 8]), n(), n()),
+            "DIV %s AT %s BY %s REM %s AT %s INTO %s AT %s" % (
+                rng.choice([2, 4]), n(), rng.choice(["3", "0", n()]), rng.choice([1, 2]), n(),
+                rng.choice([2, 4]), n()),
+            "MOVE %s FROM %s TO %s" % (n(), n(), n()),
+            "MOVE TO %s FROM P %s LEN %s" % (n(), n(), n()),
+            "MOVE '%s' TO %s" % ("Q" * rng.randint(1, 40), n()),
+            "TRAN %s %s 'abc' 'xyz'" % span(), "UPPER %s %s" % span(), "LOWER %s %s" % span(),
+            "CVHC %s %s TO %s" % (n(), rng.choice([2, 4, 8, 9]), n()),
+            "CVCH %s %s TO %s" % (n(), rng.choice([1, 4, 100]), n()),
+            "%s %s %s TO %s" % (rng.choice(["CVPZ", "CVZP", "CVBP", "CVPB", "CVCB", "CVBC", "CVPC",
+                                            "CVCP", "PACK", "UNPK", "PACKB", "UNPKB"]),
+                                n(), rng.choice([1, 2, 4, 5, 8, 16]), n()),
+            "P %s LEN %s OR X'80'" % (n(), n()), "P %s = 'ABC'" % n(),
+            "P %s LEN 1 AND X'0F'" % n(),
+            "RANDOM 4 AT %s TYPE=B RANGE 1 %s" % (n(), n()),
+            "CVDATE NOW TO DATECB", "@A = %s" % n(), "@ = @+1", "LRECL %s" % n(),
+            "RC %s" % rng.choice([0, 4, 8, 255])])
+    t = " TYPE=" + rng.choice("PBZCF") if rng.random() < 0.6 else ""
+    f = lambda: field(rng)
+    v = lambda: value(rng) if rng.random() < 0.3 else small(rng)
+    form = rng.randrange(16)
+    if form == 0:
+        return "%s %s %s %s%s" % (rng.choice(["ADD", "SUB"]), v(), rng.choice(["TO", "FROM"]), f(), t) + \
+            rng.choice(["", " INTO " + f()])
+    if form == 1:
+        return "%s %s BY %s%s" % (rng.choice(["MULT", "DIV"]), f(), v(), t) + \
+            rng.choice(["", " INTO " + f(), " REM " + f(), " REM %s INTO %s" % (f(), f())])
+    if form == 2:
+        return rng.choice(["MOVE %s FROM %s TO %s" % (small(rng), small(rng), small(rng)),
+                           "MOVE %s TO %s" % (f(), f()), "MOVE TO %s FROM %s" % (small(rng), f()),
+                           "MOVE %s TO %s" % (value(rng), f())])
+    if form == 3:
+        return "TRAN %s %s %s %s" % (small(rng), small(rng), value(rng), value(rng))
+    if form == 4:
+        return "%s %s %s" % (rng.choice(["UPPER", "LOWER"]), small(rng), small(rng))
+    if form == 5:
+        verb = rng.choice(["CV" + rng.choice("ABCDEFGHPZXC") + rng.choice("ABCDEFGHPZXC"),
+                           "CV" + rng.choice("ABDEH"), "PACK", "UNPK", "PACKB", "UNPKB"])
+        return "%s %s TO %s" % (verb, f(), f()) + rng.choice(["", " MASK '99,999'", t])
+    if form == 6:
+        return "P %s LEN %s %s %s" % (small(rng), small(rng), rng.choice(["OR", "AND", "XOR", "="]), value(rng))
+    if form == 7:
+        return "%s = %s" % (rng.choice(["@A", "@", "@B", "DIFF"]), rng.choice([small(rng), "@A+1", "@+1", "NULL", "L"]))
+    if form == 8:
+        return rng.choice(["LRECL ", "L ", "RC ", "RECSIZE "]) + small(rng)
+    if form == 9:
+        return "RANDOM %s%s RANGE %s %s" % (f(), t, small(rng), small(rng))
+    if form == 10:
+        return rng.choice(["COMPRESS", "EXPAND", "CMPRS %s TO %s" % (f(), f()), "XPND %s TO %s" % (f(), f())])
+    if form == 11:
+        return rng.choice(["CVDATE NOW TO DATECB", "CVDATE %s TO %s" % (f(), f()), "TOUCH OUT.DAT", "UTIME IN.DAT"])
+    if form == 12:
+        return "%s TO %s" % (f(), f())
+    if form == 13:
+        return "GEN %s %s" % (f(), v())
+    if form == 14:
+        return "ASSGN %s %s" % (f(), v())
+    return "LET %s = %s" % (f(), v())
+
+
 def action(rng):
     """An executable statement (without its class keyword)."""
-    form = rng.randrange(12)
+    if rng.random() < 0.35:
+        return operation(rng)
+    form = rng.randrange(9 if CLEAN[0] else 12)
     if form < 3:
         return "PRINT" + rng.choice(["", " TYPE=" + rng.choice(["C", "H", "D", "DX", "DA", "DE", "B", "M", "N", "S"])]) + \
             rng.choice(["", " FROM " + field(rng), " " + value(rng), " L " + small(rng)]) + \
@@ -500,11 +592,20 @@ def action(rng):
         return "PLOG" + rng.choice(["", " TYPE=S", " TYPE=H", " FROM " + field(rng)])
     if form == 4:
         return "LOG " + value(rng) + rng.choice(["", " STOPAFT 2"])
+    if form < 7 and CLEAN[0]:
+        return "WRITE " + rng.choice(["OUT.DAT", "OUT2.DAT"]) + " " + " ".join(rng.sample([
+            "RECFM=" + rng.choice(["F", "FB", "V", "VB", "V2", "MFV", "U"]),
+            "LRECL=" + rng.choice(["4", "80", "300"]), "EOL=" + rng.choice(["CRLF", "LF", "CR"]),
+            "FILL X'00'", "TRUNC", "NOTRUNC", "RESET", "APPEND"], rng.randint(0, 2)))
     if form < 7:
-        return "WRITE " + rng.choice(["OUT.DAT", "OUT2.DAT", "IN.DAT", "DSN=" + field(rng)]) + " " + out_params(rng)
+        return "WRITE " + rng.choice(["OUT.DAT", "OUT2.DAT", "IN.DAT", "DSN=" + field(rng)]) + " " + \
+            out_params(rng) + rng.choice(["", "", "", " " + value(rng)])
     if form == 7:
         return rng.choice(["SPACE ", "LINE "]) + small(rng)
     if form == 8:
+        if CLEAN[0]:
+            return rng.choice(["UPDATE IN.DAT", "OPEN OUT.DAT", "CLOSE OUT.DAT", "GOTO EOJ", "STOP",
+                               "GOTO L1", "GOSUB L2", "SYSTEM 'true'"])
         return rng.choice(["UPDATE IN.DAT", "OPEN OUT.DAT", "CLOSE OUT.DAT", "GOTO EOJ", "STOP",
                            "GOTO L1", "GOSUB L2", "RETURN", "SUSP", "START", "SYSTEM 'true'",
                            "CALL QVLNOP " + field(rng), "FLAG " + small(rng)])
@@ -534,6 +635,10 @@ def read_statement(rng, fmt, name):
     params = rng.choice(READ_PARAMS[fmt])
     if "%d" in params:
         params = params % rng.choice([1, 2, 4, 5, 10, 80, 300, 32760])
+    if CLEAN[0]:
+        extra = rng.choice(["", "", "", " WORKLEN 400", " KEY 'A' KEYPOS=1 KEYLEN=1", " REC 2",
+                            " RBA 4", " TIMES 2", " STOPAFT 3"]) if name == "IN.DAT" else ""
+        return ("READ %s %s%s" % (name, params, extra)).rstrip()
     extra = rng.choice(["", "", "", " WORKLEN " + small(rng), " KEY 'A' KEYPOS=1 KEYLEN=1",
                         " REC " + small(rng), " RBA " + small(rng), " INTO " + field(rng),
                         " TIMES 2", " STOPAFT 3", " DEFER", " KEY 'AB' KEYPOS=" + small(rng),
@@ -543,10 +648,25 @@ def read_statement(rng, fmt, name):
 
 def gen_program(rng, fmt, fmt2):
     """A control file of mostly valid statements: options, names, the READ
-    of the data file, then NOW statements and condition groups."""
+    of the data file, then NOW statements and condition groups. Most of the
+    programs are clean: sound numbers and literals, no mutation."""
+    CLEAN[0] = rng.random() < 0.6
+    try:
+        return gen_program_body(rng, fmt, fmt2)
+    finally:
+        CLEAN[0] = False
+
+
+def gen_program_body(rng, fmt, fmt2):
+    """The statements of gen_program."""
     st = []
     for _ in range(rng.choice([0, 0, 0, 0, 1, 2])):
-        st.append(rng.choice([s for s in SEED_STATEMENTS if s.startswith(("OPTION", "REPORT", "EQU"))]))
+        if CLEAN[0]:
+            st.append(rng.choice(["OPTION PD 12 PW 80", "OPTION NOPSUM", "OPTION DW 20", "OPTION REPORT",
+                                  "OPTION PRRECLEN NO", "OPTION DUMPENC XY", "EQU N 5",
+                                  "OPTION HEAD 'MONTHLY RUN'", "OPTION FILL", "OPTION RC_KEYNF 4"]))
+        else:
+            st.append(rng.choice([s for s in SEED_STATEMENTS if s.startswith(("OPTION", "REPORT", "EQU"))]))
     if rng.random() < 0.9:
         st.append(read_statement(rng, fmt, "IN.DAT"))
         if rng.random() < 0.15:
@@ -563,7 +683,7 @@ def gen_program(rng, fmt, fmt2):
             st.append(rng.choice(["AND ", "OR "]) + condition(rng))
         st.append("THEN " + action(rng))
         for _ in range(rng.choice([0, 1])):
-            st.append("THEN " + (action(rng) if rng.random() < 0.8 else "IF " + condition(rng)))
+            st.append("THEN " + (action(rng) if CLEAN[0] or rng.random() < 0.8 else "IF " + condition(rng)))
         if rng.random() < 0.4:
             st.append("ELSE " + action(rng))
         if rng.random() < 0.1:
@@ -572,11 +692,11 @@ def gen_program(rng, fmt, fmt2):
     if any("L1" in x or "L2" in x for x in st):
         st += ["L1", "PRINT 'AT L1'", "L2", "RETURN"]
         labels = True
-    if rng.random() < 0.2:
+    if not CLEAN[0] and rng.random() < 0.2:
         i = rng.randrange(len(st))
         st[i] = " ".join(mutate_tokens(rng, split_tokens(st[i]))) if rng.random() < 0.7 \
             else mutate_line(rng, st[i])
-    sep = rng.choice(["\n"] * 6 + [" ! ", "!", " \\\n "])
+    sep = "\n" if CLEAN[0] else rng.choice(["\n"] * 6 + [" ! ", "!", " \\\n "])
     text = sep.join(st) + "\n"
     del labels
     return text.encode("latin-1", "replace")
@@ -587,7 +707,7 @@ def gen_case(rng, pool):
     fmt, data = gen_data(rng)
     fmt2, data2 = gen_data(rng)
     files = {"IN.DAT": data, "IN2.DAT": data2}
-    if rng.random() < 0.6:
+    if rng.random() < 0.75:
         files["job.ctl"] = gen_program(rng, fmt, fmt2)
     else:
         files["job.ctl"] = gen_control(rng, pool)
