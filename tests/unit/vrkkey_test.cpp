@@ -357,6 +357,29 @@ TEST_F(KeyTest, ByteAddressAfterAKeyedSearch) {
     EXPECT_EQ(f->rba, 11);
 }
 
+// A record start found after positioning must be followed by 4 more bytes
+// in the buffer to be checked; a buffer no larger than LRECL cannot do it.
+TEST_F(KeyTest, ByteAddressCannotVerify) {
+    // Unblocked V: records at 0 (len 9), 9 (len 18), 27 (len 8).
+    std::string v = word(9) + "abcde" + word(18) + "0123456789abcd" + word(8) + "wxyz";
+    put("V.DAT", v);
+    FFREC *f = mkfile("V", "DAT", FMODE_IN, RECFM_V, 20, 20);
+    f->ffstrm |= FSTRM_NOBDW;
+    f->ffrdw |= FRDW_STRIP;
+    f->ffkey |= FKEY_USED | FKEY_KEEPOPEN;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(atrba(f, 2), "<err>");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "vrkfio: Cannot verify RDW. Add 4 to bufsize and rerun.  (Input) F=\"" + at("V.DAT") +
+                  "\"\n");
+    FFREC *g = mkfile("V", "DAT", FMODE_IN, RECFM_V, 20, 24);
+    g->ffstrm |= FSTRM_NOBDW;
+    g->ffrdw |= FRDW_STRIP;
+    g->ffkey |= FKEY_USED | FKEY_KEEPOPEN;
+    EXPECT_EQ(atrba(g, 2), "0123456789abcd");
+    EXPECT_EQ(g->rba, 9);
+}
+
 // A V file that holds no record start after the address.
 TEST_F(KeyTest, ByteAddressNoRecordStart) {
     std::string v = word(9) + "abcde" + std::string(12, 'x');
