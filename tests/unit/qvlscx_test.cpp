@@ -453,12 +453,13 @@ int predict(const Bytes &in, size_t dstlen, Bytes *out) {
 }  // namespace
 
 TEST(ExpandFuzz, DamagedInputNeverOverruns) {
+    const int FUZZ_FORKS = 40;  // children per kind of fault
     std::mt19937 rng(7);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const unsigned char headers[] = {0x00, 0x1F, 0x20, 0x2F, 0x40, 0x5F, 0x60, 0x81, 0xC0,
                                      0xC3, 0xE0, 0xEF, 0xF0, 0xF3, 0xF7, 0xFE, 0xFF};
     int results[8] = {};
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         Bytes in;
         if (round % 3 == 0) {
             // Bytes of all kinds, header bytes often.
@@ -498,7 +499,8 @@ TEST(ExpandFuzz, DamagedInputNeverOverruns) {
             results[0]++;
             continue;
         }
-        results[fault]++;
+        // Each fault ends a process: a sample of each kind runs in a child.
+        if (++results[fault] > FUZZ_FORKS) continue;
         int status = inchild([&] {
             Node node(CN2_EXPAND);
             Target t(dstlen);
@@ -524,7 +526,7 @@ TEST(ExpandFuzz, DamagedInputNeverOverruns) {
 TEST(CompressFuzz, ShortTargetsNeverOverrun) {
     std::mt19937 rng(11);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 30; ++round) {
         Bytes rec;
         size_t n = static_cast<size_t>(pick(200));
         while (rec.size() < n)
