@@ -17,6 +17,7 @@
 #include "qvlfld.h"
 #include "qvlprt.h"
 #include "qvlsa.h"
+#include "qvlscx.h"
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkdate.h"
@@ -341,6 +342,8 @@ int qvlsp() {
         case CN2_LET:
         case CN2_TRAN:
         case CN2_CONV: return qvlsaop();
+        case CN2_COMPRESS:
+        case CN2_EXPAND: return qvlscxop();
         case CN2_GEN: return do_gen();
         case CN2_CVDATE: vrkdate(cmdate, nullptr, 0); return EX_NEXT;
         case CN2_DO: return do_call();
