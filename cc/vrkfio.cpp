@@ -1609,7 +1609,11 @@ static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
         if (r == txtnofile) return rdeof(f, area, len);
     }
     if (f->org == ORG_DIR) return dirread(fcb, f, area, len);
-    if (fn != F_READ) return rdpositioned(fcb, f, fn, area, len);
+    if (fn != F_READ) {
+        // An empty file reads as empty by key or address too.
+        if ((f->ffstat & FST_NOTFND) && f->fsize <= 0) return rdeof(f, area, len);
+        return rdpositioned(fcb, f, fn, area, len);
+    }
     f->fftab = 0;
     FFGOT got = {nullptr, 0, 0};
     int rc = rdnext(fcb, f, &got);

@@ -249,6 +249,20 @@ TEST_F(KeyTest, OneRecordFile) {
     EXPECT_EQ(key(f, F_READKGE, "K0006"), "<nf>");
 }
 
+TEST_F(KeyTest, EmptyAndMissingFilesReadAsEmpty) {
+    put("E.DAT", "");
+    for (const char *name : {"E", "NONE"}) {
+        FFREC *f = keyed(name, RECFM_U, 40, 0, 0);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(key(f, F_READKEQ, "K0001"), "<err>") << name;
+        EXPECT_EQ(cmffcb.errmsg, nullptr) << "end of file, no error";
+        EXPECT_EQ(atrba(f, 0), "<err>");
+        EXPECT_EQ(cmffcb.errmsg, nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(f->ffstat & FST_NOTFND);
+    }
+}
+
 TEST_F(KeyTest, KeyedReadAfterUpdateSeesTheFile) {
     put("UP.DAT", "K0001 aaaa\nK0002 bbbb\nK0003 cccc\n");
     FFREC *f = keyed("UP", RECFM_U, 40, 0, 0);
