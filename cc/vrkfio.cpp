@@ -7,6 +7,13 @@
 // contiguous and a sequential read without an area hands the record over in
 // place. Output: records are collected in the buffer, which goes out whole
 // when the next record does not fit and at close.
+//
+// Keyed reads need no index file: the file (in ascending key order) is
+// sampled at the ends and middles of ever smaller stretches, the sampled
+// keys and addresses kept in index blocks, and the last short stretch read
+// forward. Reads by address position the file and resynchronise to the next
+// record start. A directory file delivers one directory record per file
+// that its search finds and, with DIRDATA, that file's records after it.
 #include "vrkfio.h"
 
 #if defined(__SSE2__)
@@ -1252,7 +1259,10 @@ static XXREC *xxmake(FFCB *fcb, FFREC *f, int t) {
     XXREC *parent = f->ixcur;
     if (t == XX_ROOT && f->ixroot) return f->ixcur = f->ixroot;
     if (t != XX_ROOT) {
-        if (!parent) return static_cast<XXREC *>(static_cast<void *>(vrkferrx(fcb, E_IXLOGIC)));
+        if (!parent) {
+            vrkferrx(fcb, E_IXLOGIC);
+            return nullptr;
+        }
         XXREC *child = t == XX_LEFT ? parent->ixleft : parent->ixright;
         if (child) return f->ixcur = child;
     }
