@@ -165,6 +165,24 @@ TEST_F(DirTest, SubDirectoriesToTheDepthAsked) {
     EXPECT_EQ(names(dirfile("d/s1/../*.txt", 0, 0, false)), std::vector<std::string>{"x.txt"});
 }
 
+// A sub-directory that cannot be opened is tried six times, reported on
+// standard output and skipped; the rest of the search goes on.
+TEST_F(DirTest, UnreadableSubDirectoryIsSkipped) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
+    mkd("d");
+    mkd("d/locked");
+    putt("d/a.txt", "a\n");
+    putt("d/locked/b.txt", "b\n");
+    chmod(at("d/locked").c_str(), 0);
+    testing::internal::CaptureStdout();
+    std::vector<std::string> got = names(dirfile("d/*.txt", 0, 1, false));
+    std::string out = testing::internal::GetCapturedStdout();
+    chmod(at("d/locked").c_str(), 0755);
+    EXPECT_EQ(got, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(out, "vrkfilef: opendir() was retried 5 times on dir: " + at("d/locked/") +
+                       "\n                 All attempts failed.\n");
+}
+
 TEST_F(DirTest, SortLetters) {
     mkd("d");
     putt("d/small.b", "1", 1700000300);
