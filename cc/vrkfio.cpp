@@ -1180,7 +1180,9 @@ static int rdat(FFCB *fcb, FFREC *f, int64_t addr, int exact, FFGOT *got) {
     if (resync && (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV)) return rdwalk(fcb, f, addr, got);
     int rc = ffseek(fcb, f, addr);
     if (rc <= 0) return rc == 0 ? RD_ERR : RD_EOF;
-    if (resync && (f->recfm == RECFM_U || f->recfm == RECFM_V)) f->ffopt |= FOPT_RESYNC;
+    // Records without line ends (EOL=NO) start wherever the caller says.
+    int lines = f->recfm == RECFM_U && !(f->eol && f->eollen == 0);
+    if (resync && (lines || f->recfm == RECFM_V)) f->ffopt |= FOPT_RESYNC;
     f->fftab = 0;
     rc = rdnext(fcb, f, got);
     f->ffopt &= ~FOPT_RESYNC;

@@ -312,6 +312,18 @@ TEST_F(KeyTest, ByteAddressLines) {
     EXPECT_EQ(rd(f), "x");
 }
 
+// Without line ends (EOL=NO) the record starts at the address itself.
+TEST_F(KeyTest, ByteAddressWithoutLineEnds) {
+    put("N.DAT", "abcdefghij");
+    FFREC *f = mkfile("N", "DAT", FMODE_IN, RECFM_U, 40);
+    seteolstr(f, "");
+    f->ffkey |= FKEY_USED | FKEY_KEEPOPEN;
+    f->curlrecl = 3;
+    EXPECT_EQ(atrba(f, 4), "efg");
+    EXPECT_EQ(f->rba, 4);
+    EXPECT_EQ(rd(f), "hij");
+}
+
 TEST_F(KeyTest, ByteAddressVariable) {
     // Unblocked V: records at 0 (len 9), 9 (len 6), 15 (len 8).
     std::string v = word(9) + "abcde" + word(6) + "fg" + word(8) + "hijk";
