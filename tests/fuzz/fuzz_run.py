@@ -605,7 +605,9 @@ def action(rng):
     if form == 8:
         if CLEAN[0]:
             return rng.choice(["UPDATE IN.DAT", "OPEN OUT.DAT", "CLOSE OUT.DAT", "GOTO EOJ", "STOP",
-                               "GOTO L1", "GOSUB L2", "SYSTEM 'true'"])
+                               "GOTO L1", "GOSUB L2", "SYSTEM 'true'",
+                               "CALL %s %s %s" % (rng.choice(["DUPSTR", "DUP2", "BR14", "CALLTEST", "NONE"]),
+                                                  field(rng), value(rng))])
         return rng.choice(["UPDATE IN.DAT", "OPEN OUT.DAT", "CLOSE OUT.DAT", "GOTO EOJ", "STOP",
                            "GOTO L1", "GOSUB L2", "RETURN", "SUSP", "START", "SYSTEM 'true'",
                            "CALL QVLNOP " + field(rng), "FLAG " + small(rng)])
