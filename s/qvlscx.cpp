@@ -175,7 +175,7 @@ bool cxinplace() {
 // the record that holds it, or the source itself for a literal.
 int64_t cxinroom() {
     const FLD *src = cnc->cnfld3;
-    if (src->fdpkind == POS_ADDR) return cml3;
+    if (src == nullptr || src->fdpkind == POS_ADDR) return cml3;
     if (src->fdpflags & FDP_KNOWN) return specend != nullptr ? specend - cmp3 : cml3;
     return (aacmcir + aarecarea()) - cmp3;
 }
