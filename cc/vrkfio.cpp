@@ -1550,7 +1550,6 @@ static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
         s = vrkgnew<FFCB>(sizeof(FFCB), 0, "fcb");
         s->vv1st = s->vvcur = fcb->vv1st;
         d->dirfcb = s;
-        d->ffdir |= FDIR_STARTED;
         if (!dirmask(d)) {
             vrkferrm(s, E_PATHLEN);
             s->srchsw = SRCH_DONE;
@@ -1567,6 +1566,7 @@ static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
             d->ffstat |= FST_NOTFND;
             return direof(d, area, len);
         }
+        d->ffdir |= FDIR_STARTED;
         return dirnew(s, d, first, area, len);
     }
     for (;;) {
