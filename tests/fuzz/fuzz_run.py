@@ -526,11 +526,11 @@ def operation(rng):
             "MOVE TO %s FROM P %s LEN %s" % (n(), n(), n()),
             "MOVE '%s' TO %s" % ("Q" * rng.randint(1, 40), n()),
             "TRAN %s %s 'abc' 'xyz'" % span(), "UPPER %s %s" % span(), "LOWER %s %s" % span(),
-            "CVHC %s %s TO %s" % (n(), rng.choice([2, 4, 8, 9]), n()),
-            "CVCH %s %s TO %s" % (n(), rng.choice([1, 4, 100]), n()),
-            "%s %s %s TO %s" % (rng.choice(["CVPZ", "CVZP", "CVBP", "CVPB", "CVCB", "CVBC", "CVPC",
-                                            "CVCP", "PACK", "UNPK", "PACKB", "UNPKB"]),
-                                n(), rng.choice([1, 2, 4, 5, 8, 16]), n()),
+            "CVHC %s %s TO %s" % (span() + (n(),)), "CVCH %s %s TO %s" % (span() + (n(),)),
+            "%s %s %s TO %s" % ((rng.choice(["CVPZ", "CVZP", "CVBP", "CVPB", "CVCB", "CVBC", "CVPC",
+                                             "CVCP", "PACK", "UNPK", "PACKB", "UNPKB"]),) +
+                                (lambda a: (a, a + rng.choice([0, 1, 3, 4, 7, 15])))(rng.randint(1, 100)) +
+                                (n(),)),
             "P %s LEN %s OR X'80'" % (n(), n()), "P %s = 'ABC'" % n(),
             "P %s LEN 1 AND X'0F'" % n(),
             "RANDOM 4 AT %s TYPE=B RANGE 1 %s" % (n(), n()),
