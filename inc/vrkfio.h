@@ -259,9 +259,10 @@ struct FFREC {
 
 // The most recent block of an input file's buffer: the whole buffer when a
 // transfer is one block, else the bufsize bytes that end with the record
-// just read (they lie inside the buffer: bufused <= iolen). *len = bufsize.
+// just read (they lie inside the buffer: bufused <= iolen). *len = bufsize,
+// or 0 while nothing has been read into the buffer (its bytes are not data).
 inline const char *ffblock(const FFREC *f, int *len) {
-    *len = f->bufsize;
+    *len = f->bufpos > 0 ? f->bufsize : 0;
     if (f->iolen <= f->bufsize) return f->buf;
     int start = f->bufused > f->bufsize ? f->bufused - f->bufsize : 0;
     return f->buf + start;

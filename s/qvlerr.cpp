@@ -212,14 +212,16 @@ static void errfile(char **at, const char *limit, const char **text, int *len) {
 static void errdump() {
     if (ffc == nullptr || !(ffc->mode & FMODE_IN) || ffc->buf == nullptr || ffc->bufsize <= 0)
         return;
+    // A buffer into which nothing has been read holds no data of the file.
+    int blocklen = 0;
+    const char *block = ffblock(ffc, &blocklen);
+    if (blocklen <= 0) return;
     static char dumphead[] = "MOST RECENT INPUT BLOCK (PRINTED FROM I/O BUFFER)....";
     qvlprt(msgnull, PT_SPACE, 1);
     qvlprt(dumphead, PT_TEXT, 0);
     // The dump takes its length from cmfldlen; the statement's own operand
     // length is given back afterwards.
     int fldlen = cmfldlen;
-    int blocklen = 0;
-    const char *block = ffblock(ffc, &blocklen);
     cmfldlen = blocklen;
     qvlprt(const_cast<char *>(block), PT_DUMP, 0);
     cmfldlen = fldlen;

@@ -281,6 +281,7 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     file.mode = FMODE_IN;
     file.buf = buffer;
     file.bufsize = 16;
+    file.bufpos = 16;  // the buffer holds what was read from the file
     seterr(571);
     qvlerr();
     ffc = nullptr;
