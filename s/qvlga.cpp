@@ -374,10 +374,10 @@ void ga_lengths(int op) {
 
 // Code 37: P position [LEN n] [AND|OR|XOR|MOD] value.
 void ga_modify() {
+    bool pform = ga_verbis("P,POS");  // before FILL moves the last consumed token
     cnc->cnfill = ' ';
     chkfill(&cnc->cnfill);
     if (cmerrnum != 0) return;
-    bool pform = ga_verbis("P,POS");
     if (!pform && tokt("P,POS") != nullptr) pform = true;
     if (chkarg(&cnc->cnfld1, pform ? GA_MOD_FIELD : GA_MOD_FIELDAT) != 0) return;
     if (!ga_haslen(cnc->cnfld1) && toktotc > 1 && chkarg(&cnc->cnfld1, GK_ENDONLY) != 0) return;

@@ -216,6 +216,10 @@ TEST(Qvlga, ModifyAField) {
         {"P 10 = 'AB' EBCDIC", 0, S, "-", "P19:0/2 L1:2 T3 =x'C1C2'", "-", 0, GA_MOD_REPLACE},
         {"LET P 10 LEN 3 = 2 AT 20", 0, S, "-", "P1:19 L1:2", "-", 0, GA_MOD_REPLACE},
         {"P 10 = P 20", 69, S, S, S, S, -1, -1},
+        // The AT form is a field of LET, not of P.
+        {"LET 2 AT 10 = 'AB'", 0, "P1:9 L1:2", "-", S, "-", 0, GA_MOD_REPLACE},
+        {"P 2 AT 10 = 'AB'", ctla::ERR_LEFTOVER, S, S, S, S, -1, -1},
+        {"P 2 AT 10 = 'AB' FILL '*'", ctla::ERR_LEFTOVER, S, S, S, S, -1, -1},
     };
     run(cases, std::size(cases));
 
@@ -438,4 +442,48 @@ TEST(QvlgaDeath, UnknownOperation) {
     ctla::tokenise("X");
     tokfu();
     EXPECT_EXIT(qvlga(CN2_READ), ::testing::ExitedWithCode(7101 & 0xFF), "Logic Error=7101");
+}
+
+// Statements cut short or with stray words are rejected with an error, never
+// accepted half compiled.
+TEST(Qvlga, IncompleteStatementsAreErrors) {
+    const char *stmts[] = {
+        "NOW ADD",
+        "NOW ADD TO",
+        "ADD 1 TO",
+        "SUB 1 FROM",
+        "MULT 4 AT 1 BY",
+        "DIV 4 AT 1 INTO",
+        "DIV 4 AT 1 BY 3 REM",
+        "ADD 1 TO 4 AT 1 INTO",
+        "NOW MOVE",
+        "MOVE TO",
+        "MOVE 1 5 TO",
+        "MOVE TO 5 FROM",
+        "TRAN 1 10 'a'",
+        "TRAN 1 10 TAB",
+        "NOW P",
+        "P 10",
+        "P 10 LEN 2 OR",
+        "NOW RANDOM",
+        "RANDOM 4 AT 1 RANGE",
+        "NOW RC",
+        "NOW @A",
+        "NOW L",
+        "NOW CVHC",
+        "CVHC 1 8 TO",
+        "CVPC 1 4 TO 10 FMT",
+        "NOW TOUCH",
+        "TOUCH F",
+        "CVDATE NOW TO",
+        "ADD 'X' TO 4 AT 1",
+        "MOVE 1 5 TO 'X'",
+        "P 'X' = 'Y'",
+        "UPPER 'abc'",
+    };
+    for (const char *s : stmts) {
+        fresh();
+        ctla::Result r = ctla::compile(s);
+        EXPECT_NE(r.err, 0) << s;
+    }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -622,6 +623,65 @@ TEST(Qvlsa, DigitStrings) {
         EXPECT_EQ(hexof(std::string(out, p.len)), p.want);
         EXPECT_EQ(static_cast<unsigned char>(out[p.len]), 0xEE);
         EXPECT_EQ(cmretcd(), p.rc) << p.want;
+    }
+}
+
+// Odd data of every kind through every path: random bytes, random record
+// areas (operands cut or out of reach); nothing but a return code of 0 or 8
+// and at most one count may come of it.
+TEST(Qvlsa, OddDataNeverBreaksTheRun) {
+    const char *stmts[] = {
+        "ADD 3 AT 1 TO 5 AT 4",
+        "SUB 16 AT 1 FROM 16 AT 17",
+        "ADD 4 AT 1 TO 4 AT 5 TYPE=B",
+        "MULT 8 AT 1 BY 8 AT 9 INTO 16 AT 17",
+        "MULT 16 AT 1 BY 16 AT 17",
+        "DIV 16 AT 1 BY 8 AT 17 REM 8 AT 25 INTO 16 AT 33",
+        "DIV 31 AT 1 TYPE=Z BY 8 AT 32 TYPE=Z REM 3 AT 40",
+        "MULT 12 AT 1 TYPE=B BY 4 AT 13 INTO 16 AT 30 TYPE=P",
+        "DIV 4 AT 1 BY 4 AT 5 TYPE=B REM 2 AT 9 INTO 1 AT 11",
+        "CVPC 1 16 TO 20 LEN 29",
+        "CVPC 1 5 TO 20 FMT 'ZZ,ZZ9.99-'",
+        "CVHC 1 20 TO 30",
+        "CVCH 1 10 TO 29",
+        "CVCP 1 30 TO 40 LEN 9",
+        "CVPB 1 16 TO 20 LEN 8",
+        "CVBP 1 8 TO 20 LEN 16",
+        "CVBC 1 8 TO 20 LEN 20",
+        "CVBB 1 8 TO 20 LEN 3",
+        "PACKB 1 20 TO 30 LEN 8",
+        "TRAN 1 40 'abc' 'xyz'",
+        "UPPER 1 L",
+        "TRAN 1 20 TAB 256 AT 1 TO 21",
+        "MOVE 30 FROM 1 TO 5",
+        "P 1 LEN 20 XOR P 10",
+        "@A = 4 AT 1 TYPE=B",
+        "@A = 30 AT 1 TYPE=C",
+        "NOW L = 2 AT 1 TYPE=B",
+        "NOW RC = 4 AT 1",
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (const char *stmt : stmts) {
+        CN *node = prep(stmt, "");
+        for (int round = 0; round < 300; ++round) {
+            std::string data;
+            for (int i = 0; i < 300; ++i) {
+                unsigned v = next();
+                // Mostly decimal digits and sign nibbles, some anything.
+                data += static_cast<char>(round % 3 == 0 ? v : (v % 10) << 4 | (v >> 8) % 16);
+            }
+            again(data);
+            aasetrecarea(round % 4 == 0 ? static_cast<int>(next() % 48) + 1 : 300);
+            cmlrecl = aarecarea();
+            qvlsaop();
+            int rc = cmretcd();
+            ASSERT_TRUE(rc == 0 || rc == 8 || node->type2 == CN2_RETCD) << stmt;
+            ASSERT_LE(node->cnerrs, 1) << stmt;
+        }
     }
 }
 
