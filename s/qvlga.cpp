@@ -242,6 +242,8 @@ int ga_seed() {
     return cvil4(bytes);
 }
 
+// Code 31: the destination and its type (conversion code 0x20 + type), the
+// binary work word, the range and the seed of the generator.
 void ga_gen() {
     if (chkarg(&cnc->cnfld1, GA_GEN_DEST) != 0) return;
     chkarg(&cnc->cnfld1, GK_TYPE);

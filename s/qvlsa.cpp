@@ -36,6 +36,7 @@ enum : int {
     PK_NEGB = 0x0B,          // the other negative sign nibble
     PK_SIGNF = 0x0F,         // the unsigned sign nibble, read as C
     PK_DIGIT = 0x0F,         // mask of one nibble
+    PK_SIGNBIT = 0x01,       // the bit that makes a sign nibble B or D negative
     PK_SHIFT = 4,            // the high nibble of a byte
     DEC_BASE = 10,           // decimal digits
     SA_VALUE_LEN = 4,        // a value operand stands for a 4-byte binary number
@@ -114,6 +115,10 @@ bool satyped(FLD *src, char *addr, int len, int64_t *value) {
     return rc == 0;
 }
 
+// Codes 27, 28, 29: the source's value (a number, a converted field, or the
+// 1-based position of its first byte) becomes the pointer's value, the record
+// length or the return code. A source that cannot be evaluated unsets the
+// pointer and changes nothing else.
 void sasetval() {
     int op = cnc->type2;
     FLD *src = cnc->cnfld3;
@@ -188,6 +193,7 @@ const unsigned char *saskip(const SAOPND *o, int *n) {
     return p;
 }
 
+// Whether a packed sign nibble is negative (B or D).
 bool saneg(int sign) {
     return sign == PK_NEGB || sign == PK_MINUS;
 }
@@ -199,6 +205,10 @@ int sastore32(const SAOPND *o, int32_t value) {
     return cvlp(o->addr, o->len, value);
 }
 
+// The packed path: the exact signed sum (ADD) or difference (SUB) of the
+// packed values a and b written as packed decimal over the whole result
+// field. Bad signs or digits leave the field unchanged; a result that does
+// not fit leaves its low-order digits there; both fail the statement.
 void sapacked(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res) {
     if (a->len < 1 || b->len < 1 || res->len < 1) return safail();
     int signa = static_cast<unsigned char>(a->addr[a->len - 1]) & PK_DIGIT;
@@ -324,6 +334,8 @@ void sadiv(const int *db, int lb, const int *da, int la, int sign, const SAOPND 
     pdaput(quot, nq - 1, res->addr, res->len);
 }
 
+// The decimal path of MULT and DIV: b times a, or b divided by a, on digit
+// strings, written as packed decimal whatever the result field's type.
 void sadecimal(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const SAOPND *rem) {
     int db[PDA_DIGITS];
     int da[PDA_DIGITS];
@@ -354,6 +366,7 @@ bool saval32(const SAOPND *o, int32_t *v) {
     return cvpl(v, o->addr, o->len) == 0;
 }
 
+// Whether v is a signed 32-bit number.
 bool safits32(int64_t v) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
@@ -363,6 +376,10 @@ int32_t sawrap(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
+// The 32-bit path: b + a, b - a, b * a, b / a (with remainder) on 32-bit
+// values, the result stored binary or packed by the result field's type.
+// Products and quotients that do not fit a non-binary result field, and
+// MULT or DIV values that do not convert, go to the decimal path.
 void sabinary(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const SAOPND *rem) {
     int32_t va = 0;
     int32_t vb = 0;
@@ -399,6 +416,8 @@ void sabinary(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const
 // ---------------------------------------------------------------------------
 // Codes 36, 37, 40.
 
+// Codes 36, 37: the source copied into the target (or ANDed, ORed, XORed
+// with it), the rest of the target filled or combined with the fill byte.
 void samove() {
     if (!samoveops()) return;
     unsigned char *t = reinterpret_cast<unsigned char *>(cmp1);
@@ -424,6 +443,9 @@ void samove() {
     }
 }
 
+// Code 40: the source translated through the 256-byte table into the target,
+// or in place when the target has no position; as many bytes as the
+// shorter of the two holds, from the last to the first.
 void satran() {
     char *table = nullptr;
     char *src = nullptr;
