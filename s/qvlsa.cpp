@@ -344,7 +344,8 @@ void sadecimal(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, cons
     int la = pdaget(da, a->f);
     if (la < 0) return safail();
     int sign = db[lb + 1];
-    if (da[la + 1] & 1) sign ^= 1;          // a negative multiplier or divisor turns the sign
+    if (da[la + 1] & PK_SIGNBIT)
+        sign ^= PK_SIGNBIT;                 // a negative multiplier or divisor turns the sign
     if (sign == PK_SIGNF) sign = PK_MINUS;  // E turned is F, which reads positive
     if (op == CN2_MULT)
         samult(db, lb, da, la, sign, res);
