@@ -537,6 +537,12 @@ TEST(Qvlsa, RecordLengthAndReturnCode) {
     EXPECT_EQ(cmretcd(), 8);
     EXPECT_EQ(node->cnerrs, 1);
 
+    // The record length as a value: four bytes less.
+    node = prep("NOW LRECL L-4", "");
+    qvlsaop();
+    EXPECT_EQ(cmlrecl, 60);
+    EXPECT_EQ(cmget4(ux + UX_LRECL), 60);
+
     node = prep("NOW L = 2 AT 1 TYPE=B", std::string("\x00\x20", 2));
     qvlsaop();
     EXPECT_EQ(cmlrecl, 32);
