@@ -35,6 +35,10 @@
 #include "vrkdate.h"
 #include "vrkgcore.h"
 
+// The steps of a sequential read and write run once per record: they are
+// folded into vrkfio itself so that a record costs one call.
+#define FF_HOT __attribute__((always_inline)) inline
+
 FFCB cmffcb;  // the common file control block: the chain of all files of the run
 
 // Result texts of F_OPEN (the caller compares them, never writes them).
@@ -771,7 +775,7 @@ static int rdgiveneol(FFREC *f, const char *p, int limit, int *len, int *le) {
 }
 
 // Reads one U record (a line, or an EOL=NO record of curlrecl bytes).
-static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
+FF_HOT static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
     char *p = f->buf + f->bufused;
     int len = 0;
     int le = 0;
@@ -826,7 +830,7 @@ static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
 
 // ----------------------------------------------------------- read F ------
 
-static int rdf(FFREC *f, FFGOT *got) {
+FF_HOT static int rdf(FFREC *f, FFGOT *got) {
     int len = f->lrecl;
     if (f->bufleft < len) {
         if (!ffexhausted(f)) return RD_RETRY;
@@ -968,7 +972,7 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
 // ------------------------------------------------------------ read -------
 
 // One attempt at the next record in the file's format.
-static int rdone(FFCB *fcb, FFREC *f, FFGOT *got) {
+FF_HOT static int rdone(FFCB *fcb, FFREC *f, FFGOT *got) {
     switch (f->recfm) {
         case RECFM_U: return rdu(fcb, f, got);
         case RECFM_F: return rdf(f, got);
@@ -985,7 +989,7 @@ static int rdend(FFCB *fcb, FFREC *f) {
 }
 
 // Finds the next record: refills as needed. Returns RD_OK, RD_EOF or RD_ERR.
-static int rdnext(FFCB *fcb, FFREC *f, FFGOT *got) {
+FF_HOT static int rdnext(FFCB *fcb, FFREC *f, FFGOT *got) {
     for (;;) {
         if (f->bufleft <= 1) {
             if (f->bufleft == 0 && ffexhausted(f)) return rdend(fcb, f);
@@ -1010,7 +1014,7 @@ static char *rdeof(FFREC *f, char *area, int len) {
 
 // Hands the record over: into the area when it fits (tabs expanded, FILL
 // applied), else in place in the buffer. Sets reclen, rba and reccnt.
-static char *rdgive(FFCB *fcb, FFREC *f, const FFGOT *got, char *area, int len) {
+FF_HOT static char *rdgive(FFCB *fcb, FFREC *f, const FFGOT *got, char *area, int len) {
     int expand = (f->fftab & FTAB_SEEN) && f->tabs > 0;
     int prevlen = f->reclen;
     int newlen = got->len;
@@ -1606,7 +1610,7 @@ static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
 
 // Reads the next record (F_READ), a record by key or address, or a record
 // of a directory file.
-static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
+FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     // Reading would take over the buffer of records not yet written.
     if (ffoutput(f)) return vrkferrx(fcb, E_FUNC);
     if (!(f->ffstat & FST_OPEN)) {
@@ -1666,7 +1670,7 @@ void mfvmkhdr(char *hdr, int bufsize, time_t when) {
 }
 
 // Writes a record of len bytes of rec in format F.
-static int wrf(FFCB *fcb, FFREC *f, const char *rec, int len) {
+FF_HOT static int wrf(FFCB *fcb, FFREC *f, const char *rec, int len) {
     if (!ffroom(fcb, f, f->lrecl)) return 0;
     char *p = f->buf + f->bufused;
     int n = len < f->lrecl ? len : f->lrecl;
@@ -1683,7 +1687,7 @@ static void ffcut(FFREC *f) {
 }
 
 // Writes a line: the record (cut to lrecl) and the line end.
-static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
+FF_HOT static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
     if (len > f->lrecl) {
         len = f->lrecl;
         ffcut(f);
@@ -1767,7 +1771,7 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
 }
 
 // Writes the record of reclen bytes from area (F_WRITE).
-static char *ffwrite(FFCB *fcb, FFREC *f, char *area) {
+FF_HOT static char *ffwrite(FFCB *fcb, FFREC *f, char *area) {
     if (!(f->mode & FMODE_OUT) || !area) return vrkferrx(fcb, E_FUNC);
     if (!(f->ffstat & FST_OPEN)) {
         // Opened on first use; a file written before is added to, not replaced.

@@ -152,7 +152,7 @@ char *key_not_found(FFREC *f, char *area, int arealen, bool one_read) {
 }
 
 // READ: the next record of the statement's file becomes the current record.
-int sf_read(FFREC *f) {
+__attribute__((always_inline)) inline int sf_read(FFREC *f) {
     f->curlrecl = cmlrecl;
     ffinlast = f;
     char *area = nullptr;
@@ -223,7 +223,7 @@ char *update_image(const FFREC *f, const char *data, int len) {
 
 // WRITE and UPDATE: the FROM operand (default: the current record) goes to
 // the statement's file.
-int sf_write(FFREC *f, bool update) {
+__attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
     FLD *from = cnc->cnfld4;
     if (from == nullptr || !poselem(from)) return EX_NEXT;
     char *data = cmfldpos;
