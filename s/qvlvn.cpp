@@ -593,7 +593,10 @@ static int vncomplete(VNSTATE *st) {
         if (last->fdpval < 0) last->fdpflags |= FDP_BELOW1;
     }
     FLD *f = st->first;
-    if (f->fdpkind == POS_WORK && !(f->fdpflags & (FDP_CHAIN | FDP_MINUS))) {
+    // A name whose offset lies outside the common work area stays a run-time
+    // term, which the evaluator refuses, instead of an address beyond the area.
+    bool inside = f->fdpval >= 0 && f->fdpval < CM_WORKLEN;
+    if (f->fdpkind == POS_WORK && !(f->fdpflags & (FDP_CHAIN | FDP_MINUS)) && inside) {
         if (cmwk == nullptr) return VN_INTERNAL;
         f->fddata = cmwk + f->fdpval;
         f->fdpflags |= FDP_KNOWN | FDP_SPECIAL;
