@@ -8,6 +8,10 @@ extern "C" {
 // or -1 when no routine has that name.
 int qvlcall(const char *name, char **args);
 
+// The same with the fields' lengths (lens[i] for args[i]): every copy stays
+// inside the fields. The program calls this entry.
+int qvlcalln(const char *name, char **args, const int *lens);
+
 int dupstr(char **args);
 int dup2rtn(char **args);
 int calltest(char **args);

@@ -100,6 +100,7 @@ extern const char *cmctlin;  // control file from -ctl or <, or null
 extern int cmargc;           // 0 while quarvel.nam is read, then the argument count
 extern const char *cmarg0;   // the program's own path
 extern const char *cmparms;  // first argument that is not an option (PARM)
+extern char cmparmsnone[1];  // the empty parameter text, when there is none
 extern int cmparmeq;         // EQU %n statements generated from arguments
 extern int cmctltot;         // physical control lines read from files and stdin
 extern int cmselid;          // next selection id

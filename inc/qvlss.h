@@ -96,6 +96,7 @@ int64_t getpos(FLD *f);
 int64_t getlen(FLD *f);
 int64_t wpos(const void *address);
 int scbad();
+bool scwritable(const char *addr, int len);  // may a statement change these bytes?
 void scsetat();
 
 // Phases and executors.

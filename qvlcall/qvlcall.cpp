@@ -1,7 +1,10 @@
-// The CALL routine library. The routines receive field addresses without
-// lengths; the caller passes fields long enough for what each routine writes.
+// The CALL routine library. The caller passes the addresses of the operand
+// fields and, through qvlcalln, their lengths: every copy then stays inside
+// the fields it reads and writes. Called through qvlcall (or a routine's own
+// name) the lengths are not known and the routines copy as described.
 #include "qvlcall.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -9,48 +12,77 @@ namespace {
 // One routine of the library: the name a CALL statement gives and its entry.
 struct CallEntry {
     const char *name;
-    int (*routine)(char **args);
+    int (*routine)(char **args, const int *lens);
 };
+
+// The length of field i, or `want` when the lengths are not known.
+size_t fieldlen(const int *lens, int i, size_t want) {
+    if (lens == nullptr) return want;
+    size_t have = lens[i] > 0 ? static_cast<size_t>(lens[i]) : 0;
+    return have < want ? have : want;
+}
+
+// Copies up to `len` bytes from the first field to the start of every
+// further field, each copy cut at the receiving field's length.
+void copy_to_rest(char **args, const int *lens, const char *from, size_t len) {
+    for (int i = 1; args[i] != nullptr; ++i) std::memmove(args[i], from, fieldlen(lens, i, len));
+}
+
+// DUPSTR: the first field's text up to its first NUL byte (within the field).
+int dupstr_n(char **args, const int *lens) {
+    if (args == nullptr || args[0] == nullptr) return 0;
+    size_t len =
+        lens != nullptr ? strnlen(args[0], fieldlen(lens, 0, SIZE_MAX)) : std::strlen(args[0]);
+    copy_to_rest(args, lens, args[0], len);
+    return 247;
+}
+
+// DUP2, BR14: the first two bytes.
+int dup2_n(char **args, const int *lens) {
+    if (args == nullptr || args[0] == nullptr) return 0;
+    copy_to_rest(args, lens, args[0], fieldlen(lens, 0, 2));
+    return 0;
+}
+
+// CALLTEST: the first byte.
+int calltest_n(char **args, const int *lens) {
+    if (args == nullptr || args[0] == nullptr) return 0;
+    copy_to_rest(args, lens, args[0], fieldlen(lens, 0, 1));
+    return 0;
+}
 
 // Searched in order; names are compared exactly.
 const CallEntry call_table[] = {
-    {"DUPSTR", dupstr},
-    {"DUP2", dup2rtn},
-    {"BR14", dup2rtn},
-    {"CALLTEST", calltest},
+    {"DUPSTR", dupstr_n},
+    {"DUP2", dup2_n},
+    {"BR14", dup2_n},
+    {"CALLTEST", calltest_n},
 };
-
-// Copies `len` bytes from the first field to every further field.
-void copy_to_rest(char **args, const char *from, size_t len) {
-    for (char **field = args + 1; *field != nullptr; ++field) std::memmove(*field, from, len);
-}
 
 }  // namespace
 
 extern "C" {
 
 int dupstr(char **args) {
-    if (args == nullptr || args[0] == nullptr) return 0;
-    copy_to_rest(args, args[0], std::strlen(args[0]));
-    return 247;
+    return dupstr_n(args, nullptr);
 }
 
 int dup2rtn(char **args) {
-    if (args == nullptr || args[0] == nullptr) return 0;
-    copy_to_rest(args, args[0], 2);
-    return 0;
+    return dup2_n(args, nullptr);
 }
 
 int calltest(char **args) {
-    if (args == nullptr || args[0] == nullptr) return 0;
-    copy_to_rest(args, args[0], 1);
-    return 0;
+    return calltest_n(args, nullptr);
+}
+
+int qvlcalln(const char *name, char **args, const int *lens) {
+    if (name == nullptr) return -1;
+    for (const CallEntry &entry : call_table)
+        if (std::strcmp(entry.name, name) == 0) return entry.routine(args, lens);
+    return -1;
 }
 
 int qvlcall(const char *name, char **args) {
-    if (name == nullptr) return -1;
-    for (const CallEntry &entry : call_table)
-        if (std::strcmp(entry.name, name) == 0) return entry.routine(args);
-    return -1;
+    return qvlcalln(name, args, nullptr);
 }
 }

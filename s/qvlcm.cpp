@@ -20,7 +20,10 @@ FILE *cmlogfil;
 const char *cmctlin;
 int cmargc;
 const char *cmarg0;
-const char *cmparms = "";
+// The parameter text when no argument gives one: writable like an argument's
+// text, since statements may change the bytes that PARM addresses.
+char cmparmsnone[1];
+const char *cmparms = cmparmsnone;
 int cmparmeq;
 int cmctltot;
 int cmselid = 1;

@@ -514,7 +514,7 @@ int qvlgg(int argc, char **argv) {
         return RC_NONAM;
     }
     cmargc = argc;
-    cmparms = "";
+    cmparms = cmparmsnone;
     for (int i = 1; i < argc; ++i)
         if (argv[i]) {
             cmparms = argv[i];

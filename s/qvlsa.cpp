@@ -67,6 +67,15 @@ bool saeval(FLD *f, char **addr, int *len) {
     return *len >= 0;
 }
 
+// Evaluates a field that receives a result: as saeval, and refused (counted
+// as a failed operand) when it lies where statements may not write.
+bool satarget(FLD *f, char **addr, int *len) {
+    if (!saeval(f, addr, len)) return false;
+    if (scwritable(*addr, *len)) return true;
+    scbad();
+    return false;
+}
+
 // Evaluates an arithmetic operand into o.
 bool saopnd(FLD *f, SAOPND *o) {
     o->f = f;
@@ -457,7 +466,12 @@ void satran() {
     char *dst = src;
     int dstlen = srclen;
     FLD *target = cnc->cnfld1;
-    if (target != nullptr && target->fdpkind != POS_NONE && !saeval(target, &dst, &dstlen)) return;
+    if (target != nullptr && target->fdpkind != POS_NONE) {
+        if (!satarget(target, &dst, &dstlen)) return;
+    } else if (!scwritable(dst, dstlen)) {
+        scbad();
+        return;
+    }
     const unsigned char *tab = reinterpret_cast<const unsigned char *>(table);
     int n = dstlen < srclen ? dstlen : srclen;
     for (int k = n - 1; k >= 0; --k)
@@ -474,8 +488,8 @@ int samoveops() {
     FLD *src = cnc->cnfld3;
     if (dst == nullptr || src == nullptr) return 0;
     if (src->fdlkind == LEN_OP1) {
-        if (!saeval(dst, &cmp1, &cml1) || !saeval(src, &cmp3, &cml3)) return 0;
-    } else if (!saeval(src, &cmp3, &cml3) || !saeval(dst, &cmp1, &cml1)) {
+        if (!satarget(dst, &cmp1, &cml1) || !saeval(src, &cmp3, &cml3)) return 0;
+    } else if (!saeval(src, &cmp3, &cml3) || !satarget(dst, &cmp1, &cml1)) {
         return 0;
     }
     return 1;
@@ -609,6 +623,10 @@ int qvlsa() {
         safail();
         return 0;
     }
+    if (!scwritable(res->addr, res->len) || (hasrem && !scwritable(r.addr, r.len))) {
+        scbad();
+        return 0;
+    }
     if ((op == CN2_ADD || op == CN2_SUB) && a.type == STR_PACKED)
         sapacked(op, &a, &b, res);
     else
@@ -624,7 +642,7 @@ int qvlsa() {
 int cvxx(int code) {
     FLD *src = cnc->cnfld3;
     FLD *dst = cnc->cnfld1;
-    if (!saeval(src, &cmp3, &cml3) || !saeval(dst, &cmp1, &cml1)) return -1;
+    if (!saeval(src, &cmp3, &cml3) || !satarget(dst, &cmp1, &cml1)) return -1;
     // A value operand's bytes are its 4-byte binary number.
     char number[SA_VALUE_LEN];
     const char *sp = cmp3;

@@ -239,6 +239,27 @@ const char *special_end(const char *addr) {
 
 }  // namespace
 
+// scwritable: false when the len bytes at addr reach into an area that a
+// statement may read but never change: the file record and the node being
+// carried out hold the program's own addresses, and the stand-in names are
+// constant texts.
+bool scwritable(const char *addr, int len) {
+    const Extent fixed[] = {
+        {reinterpret_cast<const char *>(ffc), ffc != nullptr ? sizeof(FFREC) : 0},
+        {reinterpret_cast<const char *>(cnc), cnc != nullptr ? sizeof(CN) : 0},
+        {nodsn_text, sizeof nodsn_text},
+        {nofname_text, sizeof nofname_text},
+    };
+    const uintptr_t from = reinterpret_cast<uintptr_t>(addr);
+    const uintptr_t to = from + static_cast<uintptr_t>(len > 0 ? len : 0);
+    for (const Extent &area : fixed) {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(area.begin);
+        if (area.begin != nullptr && area.len > 0 && from < begin + area.len && begin < to)
+            return false;
+    }
+    return true;
+}
+
 const char *specend;
 
 int aarecarea() {

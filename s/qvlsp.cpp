@@ -30,6 +30,7 @@ enum : int {
     ERR_CANCEL = 513,     // CANCEL
     ERR_CALLOPND = 547,   // a CALL operand cannot be evaluated
     ERR_CALLNAME = 567,   // no CALL routine of that name
+    CALL_MAXARGS = 16,    // most operands a CALL statement compiles
     LOGIC_BADOP = 27009,  // an operation code without an action
     RC_OPFAIL = 8,        // an operation's operand or action failed
     FLAG_EOM = 1,         // FLAG EOM: close the current found file
@@ -191,6 +192,12 @@ int do_callrtn() {
         seterr(ERR_CALLOPND);  // no vector to pass the operands in
         return EX_ERROR;
     }
+    // The routines are told each field's length, so that they copy within it.
+    int lens[CALL_MAXARGS + 1] = {};
+    if (n > CALL_MAXARGS) {
+        seterr(ERR_CALLOPND);
+        return EX_ERROR;
+    }
     int stored = 0;
     for (FLD *f = cnc->cnfld4; f != nullptr && n >= 1; f = f->fdnext) {
         if (stored == n) {
@@ -201,6 +208,7 @@ int do_callrtn() {
             seterr(ERR_CALLOPND);
             return EX_ERROR;
         }
+        lens[stored] = cmfldlen;
         argv[stored++] = cmfldpos;
         while (f->fdnext != nullptr && (f->fdpflags & FDP_CHAIN)) f = f->fdnext;
     }
@@ -211,7 +219,7 @@ int do_callrtn() {
     if (argv != nullptr) argv[n] = nullptr;
     FFREC *routine = static_cast<FFREC *>(cnc->cnfile);
     char *none[] = {nullptr};
-    int rc = qvlcall(routine != nullptr ? routine->name : "", argv != nullptr ? argv : none);
+    int rc = qvlcalln(routine != nullptr ? routine->name : "", argv != nullptr ? argv : none, lens);
     if (rc < 0) {
         seterr(ERR_CALLNAME);
         return EX_ERROR;

@@ -48,3 +48,33 @@ TEST(Qvlcall, UnknownOrLowerCaseNameIsMinusOne) {
     EXPECT_EQ(qvlcall("dupstr", args), -1);
     EXPECT_EQ(qvlcall("NOSUCH", args), -1);
 }
+
+// With the fields' lengths every copy stays inside the fields: the source is
+// read up to its own length, each target written up to its own.
+TEST(Qvlcall, LengthsKeepEveryCopyInsideItsFields) {
+    char first[] = {'A', 'B', 'C', 'D'};  // no NUL within the field
+    char shorter[] = {'x', '|'};          // one byte of field, then a guard
+    char longer[] = {'y', 'y', 'y', 'y', 'y', '|'};
+    char *args[] = {first, shorter, longer, nullptr};
+    const int lens[] = {3, 1, 5};
+    EXPECT_EQ(qvlcalln("DUPSTR", args, lens), 247);
+    EXPECT_EQ(std::memcmp(shorter, "A|", 2), 0);
+    EXPECT_EQ(std::memcmp(longer, "ABCyy|", 6), 0);
+
+    char one[] = {'Q', '|'};
+    char dest[] = {'.', '.', '|'};
+    char *args2[] = {one, dest, nullptr};
+    const int lens2[] = {1, 2};
+    EXPECT_EQ(qvlcalln("DUP2", args2, lens2), 0);
+    EXPECT_EQ(std::memcmp(dest, "Q.|", 3), 0);
+    EXPECT_EQ(qvlcalln("nosuch", args2, lens2), -1);
+}
+
+TEST(Qvlcall, ZeroLengthFirstFieldCopiesNothing) {
+    char first[] = "AB";
+    char dest[] = "..";
+    char *args[] = {first, dest, nullptr};
+    const int lens[] = {0, 2};
+    EXPECT_EQ(qvlcalln("DUPSTR", args, lens), 247);
+    EXPECT_STREQ(dest, "..");
+}
