@@ -669,7 +669,12 @@ def gen_program_body(rng, fmt, fmt2):
                                   "OPTION HEAD 'MONTHLY RUN'", "OPTION FILL", "OPTION RC_KEYNF 4"]))
         else:
             st.append(rng.choice([s for s in SEED_STATEMENTS if s.startswith(("OPTION", "REPORT", "EQU"))]))
-    if rng.random() < 0.9:
+    if rng.random() < 0.08:
+        # Directory input over the run directory, which holds the data files.
+        st.append(rng.choice(["READ ./*.DAT DIRDATA", "READ ./*.DAT DIR", "READ ./* DIR SORT S",
+                              "READ ./IN* DIRDATA RECFM=V", "READ ./*.DAT DIRDATA SUB 2",
+                              "READ . DIR", "READ ./*.ctl DIRDATA"]))
+    elif rng.random() < 0.9:
         st.append(read_statement(rng, fmt, "IN.DAT"))
         if rng.random() < 0.15:
             st.append("CAT IN2.DAT")
