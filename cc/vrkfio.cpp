@@ -55,6 +55,7 @@ static const char E_FUNC[] = "I/O func bad.";
 static const char E_OPEN2[] = "2nd OPEN ignored.";
 static const char E_VKEYLRECL[] = "LRECL (max) reqd for RECFM=V Keyed access.";
 static const char E_BUFSMALL[] = "Bufsize < LRECL+delims.";
+static const char E_TOOBIG[] = "LRECL or BLKSIZE too large.";
 static const char E_OPENTYPE[] = "Bad OPEN type.";
 static const char E_OPENFAIL[] = "OPEN failed.";
 static const char E_WRFINAL[] = "Write final buf failed.";
@@ -384,6 +385,8 @@ static const char *ffgeom(FFREC *f) {
     else
         f->rdwlen = 0;
     int delim = ffdelims(f);
+    // Lengths beyond this would overflow the buffer arithmetic.
+    if (f->lrecl > FF_RECMAX || f->bufsize > FF_RECMAX) return E_TOOBIG;
     if (f->lrecl == 0) {
         if (f->recfm == RECFM_V && (f->ffopt & (FOPT_RBA | FOPT_REC | FOPT_KEY)))
             return E_VKEYLRECL;

@@ -160,6 +160,7 @@ enum : int {
     FF_BUFXTRA = 16,          // room after the buffer for the reuse marker
     FF_BUFMIN = 256,          // least buffer block obtained
     FF_IOLEN = 128 * 1024,    // transfer size of plain sequential files
+    FF_RECMAX = 0x40000000,   // longest record or block (1 GiB)
     FF_RDWV = 4,              // descriptor length of V
     FF_RDW2 = 2,              // descriptor length of V2 and MFV
     FF_BDWLEN = 4,            // block descriptor length of V
