@@ -449,7 +449,14 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
         return vrkferrx(fcb, E_OPENTYPE);
     char name[FF_NAMEMAX];
     int fd = -1;
-    if (ffname(f, name, sizeof name)) {
+    bool named = ffname(f, name, sizeof name);
+    // A file found by a directory search is read only when it is a plain
+    // file: opening a pipe or a device that a mask happened to match would
+    // wait for a writer that never comes.
+    struct stat found;
+    if (named && (f->ffdir & FDIR_FOUND) && (stat(name, &found) != 0 || !S_ISREG(found.st_mode)))
+        named = false;
+    if (named) {
         do fd = open(name, flags, FF_PERMS);
         while (fd < 0 && errno == EINTR);
     }

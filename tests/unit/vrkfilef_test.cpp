@@ -313,3 +313,20 @@ TEST_F(DirTest, Volumes) {
 }
 
 }  // namespace
+
+// A pipe that the mask matches is listed but not read: opening it would wait
+// for a writer that never comes.
+TEST_F(DirTest, DirdataSkipsTheDataOfAPipe) {
+    mkd("d");
+    putt("d/a.txt", "a1\n");
+    ASSERT_EQ(mkfifo(at("d/b.txt").c_str(), 0644), 0);
+    putt("d/c.txt", "c1\n");
+    FFREC *d = dirfile("d/*.txt", 'N', 0, true);
+    std::vector<std::string> got = all(d);
+    std::vector<std::string> data;
+    for (const std::string &r : got)
+        if (r.compare(0, 2, "D:") != 0) data.push_back(r);
+    EXPECT_EQ(data, (std::vector<std::string>{"a1", "c1"}));
+    EXPECT_EQ(names(dirfile("d/*.txt", 'N', 0, false)),
+              (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
