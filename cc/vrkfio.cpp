@@ -548,6 +548,7 @@ int writeok(FFREC *f) {
 // is written first (a failure stops the close), the descriptor is closed and
 // the buffer released (found files use their directory's buffer).
 static void ffclose(FFCB *fcb, FFREC *f) {
+    f->ffquick = 0;
     if (!(f->ffstat & FST_OPEN)) return;
     int isstream = ffstream(f);
     if (!isstream && f->fd <= 0 && f->org != ORG_DIR) return;
@@ -1645,7 +1646,38 @@ FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     int rc = rdnext(fcb, f, &got);
     if (rc == RD_EOF) return rdeof(f, area, len);
     if (rc != RD_OK) return nullptr;
-    return rdgive(fcb, f, &got, area, len);
+    char *rec = rdgive(fcb, f, &got, area, len);
+    // The next fixed record may be taken from the buffer without the call.
+    // The next record may be taken from the buffer without the call.
+    bool stripped = (f->ffrdw & FRDW_STRIP) && f->rdwlen != 0;
+    if (rec && !stripped) {
+        if (f->recfm == RECFM_F) f->ffquick = FQ_READF;
+        bool plain_lines = f->recfm == RECFM_U && !f->eol && !(f->ffstrm & FSTRM_CARD);
+        if (plain_lines && !(f->ffopt & FOPT_RESYNC)) f->ffquick = FQ_READU;
+    }
+    return rec;
+}
+
+// vrkfio_readu: the quick step of a line (see vrkfio.h). The line must end
+// with a line feed within lrecl and hold no tab or carriage return.
+char *vrkfio_readu(FFCB *fcb) {
+    FFREC *f = fcb->ffcur;
+    if (f->bufleft <= 1) return nullptr;
+    char *p = f->buf + f->bufused;
+    int want = f->lrecl + f->eollen;
+    int limit = want < f->bufleft ? want : f->bufleft;
+    int len = rdscanlow(p, 0, limit);
+    if (len >= limit || len > f->lrecl || p[len] != CH_LF) return nullptr;
+    fcb->errmsg = nullptr;
+    f->ffstat &= ~FST_TRUNC;
+    f->fftab = 0;
+    ffeat(f, len + 1);
+    if (len > f->maxrec) f->maxrec = len;
+    f->reclen = len;
+    f->eolseen = 1;
+    f->rba = f->bufpos - f->bufleft - len - 1;
+    ++f->reccnt;
+    return p;
 }
 
 // ----------------------------------------------------------- write -------
@@ -1800,6 +1832,9 @@ FF_HOT static char *ffwrite(FFCB *fcb, FFREC *f, char *area) {
     if (!ok) return nullptr;
     f->rba = f->bufpos + f->bufused;
     ++f->reccnt;
+    if (f->recfm == RECFM_F) f->ffquick = FQ_WRITEF;
+    bool one_byte_eol = !f->eol || f->eollen == 1;
+    if (f->recfm == RECFM_U && one_byte_eol) f->ffquick = FQ_WRITEU;
     return area;
 }
 
@@ -1828,6 +1863,7 @@ char *vrkfio(FFCB *fcb, int fn, char *area, int len) {
     fcb->errmsg = nullptr;
     FFREC *f = fcb->ffcur;
     if (!f) errlogic(LOGIC_FIONOREC);
+    f->ffquick = 0;
     switch (fn) {
         case F_OPEN: return ffopen(fcb, f, 0);
         case F_CLOSE: ffclose(fcb, f); return nullptr;

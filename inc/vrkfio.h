@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 
@@ -256,6 +257,19 @@ struct FFREC {
     unsigned char fftape;         // tape label and rewind options (not used in record I/O)
     unsigned char errcode;        // FF_ERRWRITE after a failed buffer write
     int32_t iolen;                // bytes of buf used per transfer: bufsize, or more for disk files
+    unsigned char ffquick;        // FQ_...: the next plain step may skip vrkfio (see below)
+};
+
+// FFREC.ffquick: set by vrkfio after an ordinary sequential read or write
+// of a fixed-length record or a line, cleared by every other call on the
+// file and by its close. While set, the next such step is a move within the
+// buffer, which the quick steps below carry out without the full call.
+enum : unsigned char {
+    FQ_READF = 0x01,   // the next F read is in the buffer unless it runs short
+    FQ_WRITEF = 0x02,  // the next F write goes to the buffer unless it is full
+    FQ_READU = 0x04,   // the next line may be in the buffer, ended by a line feed
+    FQ_WRITEU =
+        0x08,  // the next line goes to the buffer with its 1-byte line end unless it is full
 };
 
 // The most recent block of an input file's buffer: the whole buffer when a
@@ -313,6 +327,70 @@ extern FFCB cmffcb;  // the common file control block of the main program
 // file (errmsg null) or on error (errmsg set); writes and updates area; null
 // on error; F_CLOSE null.
 char *vrkfio(FFCB *fcb, int fn, char *area, int len);
+
+// The quick steps: exactly what vrkfio(fcb, F_READ, nullptr, 0) and
+// vrkfio(fcb, F_WRITE, rec, len) with reclen = len do on fcb->ffcur when
+// its ffquick mark allows and the record needs nothing but the buffer. They
+// return null (false) without any effect when vrkfio must be called.
+char *vrkfio_readu(FFCB *fcb);  // a line ended by a line feed in the buffer
+
+inline char *vrkfio_readq(FFCB *fcb) {
+    FFREC *f = fcb->ffcur;
+    if (!(f->ffquick & FQ_READF)) return (f->ffquick & FQ_READU) ? vrkfio_readu(fcb) : nullptr;
+    int len = f->lrecl;
+    if (f->bufleft < len || f->bufleft <= 1) return nullptr;
+    fcb->errmsg = nullptr;
+    char *rec = f->buf + f->bufused;
+    f->bufused += len;
+    f->bufleft -= len;
+    f->fftab = 0;
+    f->reclen = len;
+    f->eolseen = 0;
+    f->rba = f->bufpos - f->bufleft - len;
+    ++f->reccnt;
+    return rec;
+}
+
+// The bytes of an F record, padded or cut to lrecl, into the buffer.
+inline bool ffquick_writef(FFREC *f, const char *rec, int len) {
+    int lrecl = f->lrecl;
+    if (f->bufused + lrecl > f->iolen) return false;
+    char *p = f->buf + f->bufused;
+    int n = len < lrecl ? len : lrecl;
+    std::memcpy(p, rec, n);
+    if (n < lrecl) std::memset(p + n, f->fill, lrecl - n);
+    f->bufused += lrecl;
+    f->reclen = len;
+    return true;
+}
+
+// A line (without trailing fill under TRUNC) and its one-byte line end
+// (a line feed unless EOL= names another) into the buffer.
+inline bool ffquick_writeu(FFREC *f, const char *rec, int len) {
+    if (f->ffstat & FST_TRUNC)
+        while (len > 0 && static_cast<unsigned char>(rec[len - 1]) == f->fill) --len;
+    if (len > f->lrecl || f->bufused + len + 1 > f->iolen) return false;
+    char *p = f->buf + f->bufused;
+    std::memcpy(p, rec, len);
+    p[len] = f->eol != nullptr ? f->eol[0] : '\n';
+    f->bufused += len + 1;
+    f->reclen = len;
+    if (len > f->maxrec) f->maxrec = len;
+    return true;
+}
+
+inline bool vrkfio_writeq(FFCB *fcb, const char *rec, int len) {
+    FFREC *f = fcb->ffcur;
+    if (rec == nullptr || !(f->ffquick & (FQ_WRITEF | FQ_WRITEU))) return false;
+    if (len < 0) len = 0;
+    bool done =
+        (f->ffquick & FQ_WRITEF) ? ffquick_writef(f, rec, len) : ffquick_writeu(f, rec, len);
+    if (!done) return false;
+    fcb->errmsg = nullptr;
+    f->rba = f->bufpos + f->bufused;
+    ++f->reccnt;
+    return true;
+}
 FFREC *vrkffmake(FFCB *fcb);                  // new current file record after ffcur
 char *vrkferrx(FFCB *fcb, const char *text);  // records and prints an error; null
 char *keynotf(FFCB *fcb);                     // records "Key/Rec not found."; null

@@ -173,10 +173,15 @@ __attribute__((always_inline)) inline int sf_read(FFREC *f) {
         }
     }
     bool one_read = (cnc->cnflags & CNF_START) != 0;
-    int err = 0;
-    int fn = read_function(f, &err);
-    if (fn == 0) return sferr(err);
-    char *rec = vrkfio(&cmffcb, fn, area, arealen);
+    // A plain sequential read may take the record straight from the buffer.
+    bool plain = area == nullptr && !(cnc->cnflags & (CNF_RBA | CNF_REC | CNF_KEYED | CNF_START));
+    char *rec = plain ? vrkfio_readq(&cmffcb) : nullptr;
+    if (rec == nullptr) {
+        int err = 0;
+        int fn = read_function(f, &err);
+        if (fn == 0) return sferr(err);
+        rec = vrkfio(&cmffcb, fn, area, arealen);
+    }
     if (rec == nullptr) {
         const char *msg = cmffcb.errmsg;
         if (msg == nullptr) {
@@ -261,7 +266,8 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
             int from_work = aaworklen - position + 1;
             if (from_work > len) f->reclen = from_work;
         }
-        if (vrkfio(fcb, F_WRITE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
+        bool written = vrkfio_writeq(fcb, data, f->reclen);
+        if (!written && vrkfio(fcb, F_WRITE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
     }
     if (f->ffrdw & FRDW_TRUNC) {
         setret(RC_TRUNCATED);
