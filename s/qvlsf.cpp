@@ -151,13 +151,26 @@ char *key_not_found(FFREC *f, char *area, int arealen, bool one_read) {
     return keynotfound_text;
 }
 
-// READ: the next record of the statement's file becomes the current record.
-__attribute__((always_inline)) inline int sf_read(FFREC *f) {
-    f->curlrecl = cmlrecl;
-    ffinlast = f;
+// The record just read becomes the current record: its length, the record
+// area (at least the work area), the input count and the address.
+__attribute__((always_inline)) inline int took_record(FFREC *f, char *rec, int worklen) {
+    cmlrecl = f->reclen;
+    cmset4(ux + UX_LRECL, cmlrecl);
+    aasetrecarea(cmlrecl > worklen ? cmlrecl : worklen);
+    bool found_data = (f->ffdir & FDIR_DIRDATA) && !(f->ffdir & FDIR_DIRREC);
+    if (found_data && f->dirfcb != nullptr && f->dirfcb->ffcur != nullptr)
+        ffinlast = f->dirfcb->ffcur;
+    if (f->ffrdw & FRDW_FIRSTIN) cmset4(ux + UX_INCNT, ffinlast->reccnt);
+    setcir(rec);
+    return EX_NEXT;
+}
+
+// READ with a work area, INTO, a key or an address, or when the quick step
+// declined: the full call and its results.
+int sf_read_full(FFREC *f, int worklen) {
     char *area = nullptr;
     int arealen = 0;
-    if (has_work_area()) {
+    if (worklen > 0) {
         // INTO positions count in the work area, also when the last record
         // was too long for it and stayed in its file's buffer.
         setcir(aawork);
@@ -173,15 +186,10 @@ __attribute__((always_inline)) inline int sf_read(FFREC *f) {
         }
     }
     bool one_read = (cnc->cnflags & CNF_START) != 0;
-    // A plain sequential read may take the record straight from the buffer.
-    bool plain = area == nullptr && !(cnc->cnflags & (CNF_RBA | CNF_REC | CNF_KEYED | CNF_START));
-    char *rec = plain ? vrkfio_readq(&cmffcb) : nullptr;
-    if (rec == nullptr) {
-        int err = 0;
-        int fn = read_function(f, &err);
-        if (fn == 0) return sferr(err);
-        rec = vrkfio(&cmffcb, fn, area, arealen);
-    }
+    int err = 0;
+    int fn = read_function(f, &err);
+    if (fn == 0) return sferr(err);
+    char *rec = vrkfio(&cmffcb, fn, area, arealen);
     if (rec == nullptr) {
         const char *msg = cmffcb.errmsg;
         if (msg == nullptr) {
@@ -196,18 +204,22 @@ __attribute__((always_inline)) inline int sf_read(FFREC *f) {
         rec = key_not_found(f, area, arealen, one_read);
         if (rec == nullptr) return EX_ERROR;
     }
-    cmlrecl = f->reclen;
-    cmset4(ux + UX_LRECL, cmlrecl);
     bool delivered = area != nullptr && rec == area;
     if (area != nullptr && !delivered && (cmfiles & FA_FILES_INTO)) return sferr(ERR_INTO);
+    return took_record(f, delivered ? aawork : rec, cmget4(ux + UX_WORKLEN));
+}
+
+// READ: the next record of the statement's file becomes the current record.
+// A plain sequential read without a work area may take the record straight
+// from the file's buffer.
+__attribute__((always_inline)) inline int sf_read(FFREC *f) {
+    f->curlrecl = cmlrecl;
+    ffinlast = f;
     int worklen = cmget4(ux + UX_WORKLEN);
-    aasetrecarea(cmlrecl > worklen ? cmlrecl : worklen);
-    bool found_data = (f->ffdir & FDIR_DIRDATA) && !(f->ffdir & FDIR_DIRREC);
-    if (found_data && f->dirfcb != nullptr && f->dirfcb->ffcur != nullptr)
-        ffinlast = f->dirfcb->ffcur;
-    if (f->ffrdw & FRDW_FIRSTIN) cmset4(ux + UX_INCNT, ffinlast->reccnt);
-    setcir(delivered ? aawork : rec);
-    return EX_NEXT;
+    bool plain = worklen <= 0 && !(cnc->cnflags & (CNF_RBA | CNF_REC | CNF_KEYED | CNF_START));
+    char *rec = plain ? vrkfio_readq(&cmffcb) : nullptr;
+    if (rec != nullptr) return took_record(f, rec, worklen);
+    return sf_read_full(f, worklen);
 }
 
 // The image of an updated record whose operand is shorter than the record:
@@ -280,6 +292,7 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
 // CLOSE leaves the program without its record.
 int sf_openclose(FFREC *f, bool open) {
     vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
+    if (cmffcb.errmsg != nullptr) return sferr(ERR_WRITE);  // the last output was not written
     f->ffstat |= FST_REOPEN;
     if (!open) {
         f->ffstat |= FST_CLOSEST;

@@ -1,0 +1,3 @@
+READ SM.TXT
+WRITE /dev/full
+CLOSE /dev/full

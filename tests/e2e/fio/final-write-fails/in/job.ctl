@@ -1,0 +1,2 @@
+READ SM.TXT
+WRITE /dev/full
