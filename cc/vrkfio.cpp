@@ -434,6 +434,9 @@ static void ffbuffer(FFREC *f) {
     if (len < FF_BUFMIN) len = FF_BUFMIN;
     f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
     memcpy(f->buf + f->iolen, bufmark, sizeof bufmark);
+    // Output in large transfers is written in the background while the
+    // next records fill a second buffer.
+    if (ffoutput(f) && f->iolen >= FF_IOLEN && f->iolen > f->bufsize) ffwstart(f);
 }
 
 // Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
@@ -522,6 +525,7 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
 // its stream). A full write advances bufpos; a failed or short one sets
 // errcode 16. Either way the buffer is empty afterwards. Returns 1 or 0.
 int writeok(FFREC *f) {
+    if (f->ffw) return ffwhandover(f);
     int want = f->bufused;
     int done = 0;
     if (ffstream(f)) {
@@ -557,6 +561,13 @@ static void ffclose(FFCB *fcb, FFREC *f) {
             vrkferrx(fcb, E_WRFINAL);
             return;
         }
+    }
+    // Everything handed to the background writer must be on the file
+    // before it is closed; a failure there stops the close like a failed
+    // last write.
+    if (f->ffw && !ffwfinish(f)) {
+        vrkferrx(fcb, E_WRFINAL);
+        return;
     }
     if (isstream) {
         if (ffoutput(f) && f->strm) fflush(static_cast<FILE *>(f->strm));

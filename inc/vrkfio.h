@@ -15,6 +15,7 @@
 #include <dirent.h>
 
 struct FFREC;
+struct FFWRING;
 struct PPREC;
 struct VVREC;
 struct XXREC;
@@ -258,6 +259,19 @@ struct FFREC {
     unsigned char errcode;        // FF_ERRWRITE after a failed buffer write
     int32_t iolen;                // bytes of buf used per transfer: bufsize, or more for disk files
     unsigned char ffquick;        // FQ_...: the next plain step may skip vrkfio (see below)
+    FFWRING *ffw;                 // output written in the background: its buffers (vrkfiow.cpp)
+};
+
+// The buffers of a file written in the background (tag "ffw"): buf is
+// always one of them; those before it in the ring, inflight of them, are
+// with the writer, oldest first. inflight and failed change under the
+// writer's lock.
+struct FFWRING {
+    enum : int { BUFS = 4 };
+    char *bufs[BUFS];
+    int32_t current;   // index of the buffer that is FFREC.buf
+    int32_t inflight;  // buffers handed over and not yet written
+    int32_t failed;    // set when a background write failed
 };
 
 // FFREC.ffquick: set by vrkfio after an ordinary sequential read or write
@@ -403,6 +417,12 @@ int valrdw(const FFREC *f, const char *p);  // descriptor word: length, or 0 whe
 int valmfv(const char *p);                  // whole length of an MFV record from its header
 int writeok(FFREC *f);                      // writes the output buffer; 1 done, 0 failed
 void mfvmkhdr(char *hdr, int bufsize, time_t when);  // the 128-byte MFV file header
+
+// Background writing of output buffers (vrkfiow.cpp).
+void ffwstart(FFREC *f);    // an output disk file gets a second buffer and the writer
+int ffwhandover(FFREC *f);  // writeok's background form; 1 handed over, 0 an earlier write failed
+int ffwfinish(FFREC *f);    // waits for the writer; 1 all written, 0 a write failed
+void vrkfio_drain();        // waits until every buffer handed over is written
 
 // File search and directory input (vrkfilef.cpp).
 FFREC *vrkfilefirst(FFCB *fcb);

@@ -233,7 +233,9 @@ int do_system() {
     if (cnc->cnfld4 == nullptr || !poselem(cnc->cnfld4)) return EX_NEXT;
     char *command = operand_text("sys");
     if (command == nullptr) return op_failed();
+    // The command sees what the run has written so far.
     std::fflush(nullptr);
+    vrkfio_drain();
     int status = std::system(command);
     vrkgcorf(&command, "sys");
     cmset4(ux + UX_RETCMS, status);

@@ -1,0 +1,153 @@
+// Background writing of output buffers: the bytes on disk are those of
+// direct writes, devices and streams are written directly, everything
+// handed over is on the file after a drain, and a background write that
+// fails is reported by the next buffer write or by the close.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "fio_harness.h"
+
+using fio::FioTest;
+
+namespace {
+
+class BackgroundTest : public FioTest {
+  protected:
+    // Size of a file in the test directory, -1 when it cannot be seen.
+    long long size_of(const char *name) const {
+        struct stat st;
+        return stat(at(name).c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    }
+};
+
+// Numbered lines, n of them.
+std::string numbered(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "record " + std::to_string(i) + " of the background test\n";
+    return text;
+}
+
+TEST_F(BackgroundTest, DiskOutputGoesToTheBackgroundWithTheSameBytes) {
+    struct Case {
+        int recfm;
+        int lrecl;
+    } cases[] = {{RECFM_U, 80}, {RECFM_F, 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recfm == RECFM_U ? "U" : "F");
+        FFREC *f = mkfile("BIG", "OUT", FMODE_OUT, c.recfm, c.lrecl);
+        std::string expect;
+        for (int i = 0; i < 60000; ++i) {
+            std::string r = "record " + std::to_string(i) + " of the background test";
+            ASSERT_TRUE(wr(f, r)) << "record " << i;
+            expect += c.recfm == RECFM_U ? r + "\n" : r + std::string(c.lrecl - r.size(), ' ');
+            if (i == 0) {
+                EXPECT_NE(f->ffw, nullptr) << "a disk file is written in the background";
+            }
+        }
+        // Everything handed over is on the file once the writer is drained.
+        vrkfio_drain();
+        EXPECT_EQ(size_of("BIG.OUT"), f->bufpos);
+        EXPECT_GT(f->bufpos, 4LL * FF_IOLEN);
+        io(f, F_CLOSE);
+        EXPECT_EQ(cmffcb.errmsg, nullptr);
+        EXPECT_EQ(f->ffw, nullptr) << "the close gives the buffers back";
+        EXPECT_EQ(f->errcode, 0);
+        EXPECT_TRUE(get("BIG.OUT") == expect) << "the file differs";
+    }
+}
+
+TEST_F(BackgroundTest, DevicesAreWrittenDirectly) {
+    FFREC *dev = mkfile("null", "", FMODE_OUT, RECFM_U, 80);
+    dev->path = const_cast<char *>("/dev/");
+    ASSERT_TRUE(wr(dev, "to the device"));
+    EXPECT_EQ(dev->ffw, nullptr);
+    io(dev, F_CLOSE);
+    dev->path = nullptr;
+}
+
+// The extra buffers are bounded: past 32 files at once, files are written
+// directly, with the same bytes.
+TEST_F(BackgroundTest, ManyFilesAtOnceAreBounded) {
+    const int files = 40;
+    FFREC *f[files];
+    for (int i = 0; i < files; ++i) {
+        std::string name = "F" + std::to_string(i);
+        f[i] = mkfile(name.c_str(), "OUT", FMODE_OUT, RECFM_U, 80);
+        ASSERT_TRUE(wr(f[i], "file " + std::to_string(i)));
+        EXPECT_EQ(f[i]->ffw != nullptr, i < 32) << "file " << i;
+    }
+    for (int i = 0; i < files; ++i) io(f[i], F_CLOSE);
+    for (int i = 0; i < files; ++i) {
+        std::string name = "F" + std::to_string(i) + ".OUT";
+        EXPECT_EQ(get(name.c_str()), "file " + std::to_string(i) + "\n");
+    }
+    // Their rings are back: a new file is written in the background again.
+    FFREC *again = mkfile("AGAIN", "OUT", FMODE_OUT, RECFM_U, 80);
+    ASSERT_TRUE(wr(again, "again"));
+    EXPECT_NE(again->ffw, nullptr);
+    io(again, F_CLOSE);
+}
+
+// A file size limit makes the writes past it fail.
+class SizeLimitTest : public BackgroundTest {
+  protected:
+    void SetUp() override {
+        BackgroundTest::SetUp();
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        old_handler = signal(SIGXFSZ, SIG_IGN);  // the failing write returns an error instead
+    }
+    void TearDown() override {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+        BackgroundTest::TearDown();
+    }
+    void limit(rlim_t bytes) {
+        struct rlimit lim = saved;
+        lim.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    }
+    struct rlimit saved {};
+    void (*old_handler)(int) = nullptr;
+};
+
+// The second buffer fails in the background: a later buffer write reports
+// it, its record is refused, and the close then completes.
+TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
+    FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_U, 80);
+    limit(FF_IOLEN + FF_IOLEN / 2);
+    std::string lines = numbered(100000);
+    int failed_at = -1;
+    size_t at = 0;
+    for (int i = 0; at < lines.size(); ++i) {
+        size_t end = lines.find('\n', at);
+        if (!wr(f, lines.substr(at, end - at))) {
+            failed_at = i;
+            break;
+        }
+        at = end + 1;
+    }
+    ASSERT_GE(failed_at, 0) << "no write failed";
+    EXPECT_STREQ(cmffcb.errmsg, "Write failed.");
+    EXPECT_EQ(f->errcode, FF_ERRWRITE);
+    io(f, F_CLOSE);
+    EXPECT_EQ(cmffcb.errmsg, nullptr) << "the failure is reported once";
+    EXPECT_FALSE(f->ffstat & FST_OPEN);
+}
+
+// Only the last buffers fail: the close reports it.
+TEST_F(SizeLimitTest, AFailureOfTheLastBuffersIsReportedByTheClose) {
+    FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_F, 100);
+    limit(FF_IOLEN + 1000);
+    for (int i = 0; i < (2 * FF_IOLEN + 5000) / 100; ++i)
+        ASSERT_TRUE(wr(f, "x")) << "record " << i << ": " << cmffcb.errmsg;
+    io(f, F_CLOSE);
+    EXPECT_STREQ(cmffcb.errmsg, "Write final buf failed.");
+    EXPECT_EQ(f->errcode, FF_ERRWRITE);
+    EXPECT_EQ(size_of("LIM.OUT"), FF_IOLEN + 1000);
+}
+
+}  // namespace
