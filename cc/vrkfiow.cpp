@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "vrkfio.h"
@@ -83,11 +84,14 @@ void drain_at_exit() {
     vrkfio_drain();
 }
 
-// Starts the writer once; false when no thread can be had (the files are
-// then written directly).
+// Starts the writer once; false when no thread can be had or the process
+// may use only one processor (the files are then written directly).
 bool writer_running() {
     if (writer_state != 0) return writer_state > 0;
     writer_state = -1;
+    // On a single processor the writer would only take turns with the run.
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,12 @@
 using fio::FioTest;
 
 namespace {
+
+// The writer runs only where the process may use two processors or more.
+bool background_possible() {
+    cpu_set_t cpus;
+    return sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) >= 2;
+}
 
 class BackgroundTest : public FioTest {
   protected:
@@ -45,7 +52,8 @@ TEST_F(BackgroundTest, DiskOutputGoesToTheBackgroundWithTheSameBytes) {
             ASSERT_TRUE(wr(f, r)) << "record " << i;
             expect += c.recfm == RECFM_U ? r + "\n" : r + std::string(c.lrecl - r.size(), ' ');
             if (i == 0) {
-                EXPECT_NE(f->ffw, nullptr) << "a disk file is written in the background";
+                EXPECT_EQ(f->ffw != nullptr, background_possible())
+                    << "a disk file is written in the background";
             }
         }
         // Everything handed over is on the file once the writer is drained.
@@ -78,7 +86,7 @@ TEST_F(BackgroundTest, ManyFilesAtOnceAreBounded) {
         std::string name = "F" + std::to_string(i);
         f[i] = mkfile(name.c_str(), "OUT", FMODE_OUT, RECFM_U, 80);
         ASSERT_TRUE(wr(f[i], "file " + std::to_string(i)));
-        EXPECT_EQ(f[i]->ffw != nullptr, i < 32) << "file " << i;
+        EXPECT_EQ(f[i]->ffw != nullptr, i < 32 && background_possible()) << "file " << i;
     }
     for (int i = 0; i < files; ++i) io(f[i], F_CLOSE);
     for (int i = 0; i < files; ++i) {
@@ -88,7 +96,7 @@ TEST_F(BackgroundTest, ManyFilesAtOnceAreBounded) {
     // Their rings are back: a new file is written in the background again.
     FFREC *again = mkfile("AGAIN", "OUT", FMODE_OUT, RECFM_U, 80);
     ASSERT_TRUE(wr(again, "again"));
-    EXPECT_NE(again->ffw, nullptr);
+    EXPECT_EQ(again->ffw != nullptr, background_possible());
     io(again, F_CLOSE);
 }
 
@@ -140,6 +148,7 @@ TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
 
 // Only the last buffers fail: the close reports it.
 TEST_F(SizeLimitTest, AFailureOfTheLastBuffersIsReportedByTheClose) {
+    if (!background_possible()) GTEST_SKIP() << "written directly on one processor";
     FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_F, 100);
     limit(FF_IOLEN + 1000);
     for (int i = 0; i < (2 * FF_IOLEN + 5000) / 100; ++i)
