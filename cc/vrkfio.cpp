@@ -570,7 +570,14 @@ static void ffclose(FFCB *fcb, FFREC *f) {
         return;
     }
     if (isstream) {
-        if (ffoutput(f) && f->strm) fflush(static_cast<FILE *>(f->strm));
+        // A stream keeps what it was given in its own buffer: only its flush
+        // shows whether the data arrived.
+        FILE *s = static_cast<FILE *>(f->strm);
+        if (ffoutput(f) && s && f->errcode != FF_ERRWRITE && (fflush(s) != 0 || ferror(s))) {
+            f->errcode = FF_ERRWRITE;
+            vrkferrx(fcb, E_WRFINAL);
+            return;
+        }
     } else if (f->fd > 0) {
         close(f->fd);
         f->fd = FF_FDCLOSED;

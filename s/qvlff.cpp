@@ -40,6 +40,7 @@ enum : int {
     RC_NOOUTPUT = 16,        // no output statement was carried out
     RC_NOTATEND = 4,         // the primary input was not read to its end
     RC_WRITEFAILED = 44,     // the last output of a file could not be written at its close
+    ERR_WRITE = 538,         // a write, update or open failed
     OP_EXEC_FIRST = 25,      // operations from here on are not file statements
     OP_SPECIAL_FIRST = 67,   // special statements count as output
     BANNER_TITLE_LEN = 16,   // product title and release at the start of the banner
@@ -159,8 +160,11 @@ void close_files() {
             cmffcb.ffcur = f;
             ffc = f;
             vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
-            // Output that could not be written ends the run as a failed WRITE does.
+            // Output that could not be written ends the run as a failed WRITE
+            // does, with the file's error shown like a statement's.
             if (cmffcb.errmsg != nullptr) {
+                seterr(ERR_WRITE);
+                qvlerr();
                 setret(RC_WRITEFAILED);
                 cmsw1 |= SW1_ABEND;
             }

@@ -415,6 +415,21 @@ TEST_F(FioTest, StandardStreamOutput) {
     fclose(s);
 }
 
+// A stream holds the records in its own buffer: a failure that only its
+// flush at the close shows is the failure of the last buffer.
+TEST_F(FioTest, StreamOutputThatCannotBeFlushedFailsTheClose) {
+    FILE *s = fopen("/dev/full", "w");
+    if (s == nullptr) GTEST_SKIP() << "no /dev/full";
+    FFREC *f = mkfile("STDOUT", "", FMODE_OUT, RECFM_U, 10);
+    f->ffstrm = FSTRM_STD;
+    f->strm = s;
+    ASSERT_TRUE(wr(f, "lost"));
+    io(f, F_CLOSE);
+    EXPECT_STREQ(cmffcb.errmsg, "Write final buf failed.");
+    EXPECT_EQ(f->errcode, FF_ERRWRITE);
+    fclose(s);
+}
+
 // MFV on a standard stream: the header is written at its start and skipped
 // when read, with no copy kept (strm is the stream).
 TEST_F(FioTest, MfvOnAStream) {
