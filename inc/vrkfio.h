@@ -282,8 +282,7 @@ enum : unsigned char {
     FQ_READF = 0x01,   // the next F read is in the buffer unless it runs short
     FQ_WRITEF = 0x02,  // the next F write goes to the buffer unless it is full
     FQ_READU = 0x04,   // the next line may be in the buffer, ended by a line feed
-    FQ_WRITEU =
-        0x08,  // the next line goes to the buffer with its 1-byte line end unless it is full
+    FQ_WRITEU = 0x08,  // the next line and its 1-byte line end go to the buffer unless full
 };
 
 // The most recent block of an input file's buffer: the whole buffer when a
@@ -405,6 +404,7 @@ inline bool vrkfio_writeq(FFCB *fcb, const char *rec, int len) {
     ++f->reccnt;
     return true;
 }
+
 FFREC *vrkffmake(FFCB *fcb);                  // new current file record after ffcur
 char *vrkferrx(FFCB *fcb, const char *text);  // records and prints an error; null
 char *keynotf(FFCB *fcb);                     // records "Key/Rec not found."; null
@@ -419,7 +419,7 @@ int writeok(FFREC *f);                      // writes the output buffer; 1 done,
 void mfvmkhdr(char *hdr, int bufsize, time_t when);  // the 128-byte MFV file header
 
 // Background writing of output buffers (vrkfiow.cpp).
-void ffwstart(FFREC *f);    // an output disk file gets a second buffer and the writer
+void ffwstart(FFREC *f);    // an output disk file gets its ring of buffers and the writer
 int ffwhandover(FFREC *f);  // writeok's background form; 1 handed over, 0 an earlier write failed
 int ffwfinish(FFREC *f);    // waits for the writer; 1 all written, 0 a write failed
 void vrkfio_drain();        // waits until every buffer handed over is written
