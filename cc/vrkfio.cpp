@@ -434,9 +434,9 @@ static void ffbuffer(FFREC *f) {
     if (len < FF_BUFMIN) len = FF_BUFMIN;
     f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
     memcpy(f->buf + f->iolen, bufmark, sizeof bufmark);
-    // Output in large transfers is written in the background while the
-    // next records fill a second buffer.
-    if (ffoutput(f) && f->iolen >= FF_IOLEN && f->iolen > f->bufsize) ffwstart(f);
+    // Output in large transfers (iolen beyond bufsize: a disk file) is
+    // written in the background while the next records fill another buffer.
+    if (ffoutput(f) && f->iolen > f->bufsize) ffwstart(f);
 }
 
 // Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
@@ -1665,14 +1665,12 @@ FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     if (rc == RD_EOF) return rdeof(f, area, len);
     if (rc != RD_OK) return nullptr;
     char *rec = rdgive(fcb, f, &got, area, len);
-    // The next fixed record may be taken from the buffer without the call.
-    // The next record may be taken from the buffer without the call.
-    bool stripped = (f->ffrdw & FRDW_STRIP) && f->rdwlen != 0;
-    if (rec && !stripped) {
-        if (f->recfm == RECFM_F) f->ffquick = FQ_READF;
-        bool plain_lines = f->recfm == RECFM_U && !f->eol && !(f->ffstrm & FSTRM_CARD);
-        if (plain_lines && !(f->ffopt & FOPT_RESYNC)) f->ffquick = FQ_READU;
-    }
+    // The next record may be taken from the buffer without the call. F and
+    // U records have no descriptor (rdwlen 0), so their address is the one
+    // getrba gives without it.
+    bool plain_lines = f->recfm == RECFM_U && !f->eol && !(f->ffstrm & FSTRM_CARD);
+    if (rec && f->recfm == RECFM_F) f->ffquick = FQ_READF;
+    if (rec && plain_lines) f->ffquick = FQ_READU;
     return rec;
 }
 

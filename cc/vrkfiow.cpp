@@ -47,7 +47,6 @@ int queue_head;
 int queue_count;
 int unfinished;    // jobs queued or being written
 int writer_state;  // 0 not started, 1 running, -1 could not be started
-pthread_t writer_id;
 
 // Writes len bytes to fd; false on an error or a short write.
 bool write_all(int fd, const char *data, int len) {
@@ -79,11 +78,6 @@ void *writer_loop(void *) {
     return nullptr;
 }
 
-// Buffers handed over before the process ends reach their files.
-void drain_at_exit() {
-    vrkfio_drain();
-}
-
 // Starts the writer once; false when no thread can be had or the process
 // may use only one processor (the files are then written directly).
 bool writer_running() {
@@ -99,12 +93,13 @@ bool writer_running() {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    bool made = pthread_create(&writer_id, &attr, writer_loop, nullptr) == 0;
+    pthread_t writer;
+    bool made = pthread_create(&writer, &attr, writer_loop, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     pthread_attr_destroy(&attr);
     if (!made) return false;
     writer_state = 1;
-    std::atexit(drain_at_exit);
+    std::atexit(vrkfio_drain);  // what was handed over reaches its files
     return true;
 }
 

@@ -206,7 +206,7 @@ int sf_read_full(FFREC *f, int worklen) {
     }
     bool delivered = area != nullptr && rec == area;
     if (area != nullptr && !delivered && (cmfiles & FA_FILES_INTO)) return sferr(ERR_INTO);
-    return took_record(f, delivered ? aawork : rec, cmget4(ux + UX_WORKLEN));
+    return took_record(f, delivered ? aawork : rec, worklen);
 }
 
 // READ: the next record of the statement's file becomes the current record.
