@@ -68,15 +68,17 @@ enum : int {
     UX_BANNER = 91,      // banner flags, UXB_...
     UX_RCKEYNF = 95,     // return code for key not found
     UX_ATPTRSV = 96,     // copy of UXATPTR for detecting changes
+    UX_NFFLAGS = 100,    // UXNF_...: how a key that is not found is reported
     UX_FLAGS = 101,      // UXF_...
     UX_PRSTOPAFT = 112,  // default STOPAFT of PRINT statements
     UX_MAXLRECL = 120,   // default maximum record length of a file
 };
 
 enum : unsigned char {
-    UXB_WRITE = 4,    // write the banner on the log before the phases
-    UXB_WRITTEN = 8,  // the banner has been written
-    UXF_NORDW = 32,   // records are shown without their RDW
+    UXB_WRITE = 4,       // write the banner on the log before the phases
+    UXB_WRITTEN = 8,     // the banner has been written
+    UXF_NORDW = 32,      // records are shown without their RDW
+    UXNF_NOTEXT = 0x80,  // UX_NFFLAGS: a key not found gives no "Key/Rec not found." text
 };
 
 // The sub-areas of the common work area (set by the driver).
@@ -104,38 +106,78 @@ extern char cmparmsnone[1];  // the empty parameter text, when there is none
 extern int cmparmeq;         // EQU %n statements generated from arguments
 extern int cmctltot;         // physical control lines read from files and stdin
 extern int cmselid;          // next selection id
-extern int lasttype;         // class of the last statement analysed; 9 stops input
+extern int lasttype;         // CN_TYP1 of the last statement analysed; CN1_STOPINPUT stops input
 extern int cmtod;            // packed time of day copied from cmdate + 12
 extern int cmlrecl;          // length of the physical line in cmirec
 extern char *cmfldpos;  // address of the operand last evaluated at run time; null after a failure
 extern int cmfldlen;    // length of the operand last evaluated at run time; -1 after a failure
 
-// Switch words.
-extern int cmsw2;  // 1 = group tests only EOF; 2 = group has an OR; 128 = previous was a label
-extern int cmsw4;  // 2 = a CAT was compiled; 4 = an INC has just opened a source
-extern int cmsw6;  // 8 = standard input is a terminal; others belong to OPTION
-
-// Bits of cmsw6 for environment references (set by OPTION ENVVAR, NOENVVAR, ENVFAIL).
+// Switch words. Each word's bits are defined once, in the enumeration
+// after it; nothing else gives them names.
+extern int cmsw2;  // SW2_...: condition groups, labels, end of job
 enum : int {
-    SW6_ENVTEXT = 16,    // ENVFAIL 'text': an unset variable gives cmfailenv
-    SW6_ENVCANCEL = 32,  // ENVFAIL CANCEL: an unset variable is error 160
-    SW6_ENVNULL = 64,    // ENVFAIL NULL: an unset variable gives the empty text
-    SW6_NOENVVAR = 128,  // NOENVVAR: references are neither looked up nor substituted
+    SW2_EOFONLY = 0x01,  // the current condition group tests only end of file (IF IN = n)
+    SW2_OR = 0x02,       // the current condition group contains an OR
+    SW2_EOJ = 0x40,      // end of job requested (EOJ, STOP): no return code 16 or 4
+    SW2_LABEL = 0x80,    // the previous statement was a label
+};
+
+extern int cmsw3;  // SW3_...: file defaults
+enum : int {
+    SW3_DFILL = 0x10,  // new files take the default fill (UX byte 88; site-options FILL)
+};
+
+extern int cmsw4;  // SW4_...: control input and input continuation
+enum : int {
+    // A CAT was compiled, or a file reads DIRDATA: input may go on past the
+    // end of one file, so a group that tests only end of file gets no
+    // STOPAFT 1 default.
+    SW4_CAT = 0x02,
+    SW4_INC = 0x04,  // an INC statement has just opened a new source
+};
+
+extern int cmsw6;  // SW6_...: the terminal, OPTION DUMPALL and environment references
+enum : int {
+    SW6_DUMPALL = 0x02,    // OPTION DUMPALL: dumps show all of the record
+    SW6_TTY = 0x08,        // standard input is a terminal (set at start-up)
+    SW6_ENVTEXT = 0x10,    // ENVFAIL 'text': an unset variable gives cmfailenv
+    SW6_ENVCANCEL = 0x20,  // ENVFAIL CANCEL: an unset variable is error 160
+    SW6_ENVNULL = 0x40,    // ENVFAIL NULL: an unset variable gives the empty text
+    SW6_NOENVVAR = 0x80,   // NOENVVAR: references are neither looked up nor substituted
     SW6_ENVMODES = SW6_ENVTEXT | SW6_ENVCANCEL | SW6_ENVNULL | SW6_NOENVVAR,
 };
 extern char *cmfailenv;  // ENVFAIL 'text': what an unset variable reads as (id "env"), or null
-extern int cmswpr;       // 4 = REPORT; 16 = no summary totals; 32 = do not print control statements
-extern int cmfiles;      // 64 = a SUSP was compiled; 128 = the control input is also a data file
+
+extern int cmswpr;  // SWPR_...: list-file switches
+enum : int {
+    SWPR_REPORT = 0x04,  // OPTION REPORT in force
+    SWPR_OPEN = 0x08,    // the list file is open
+    SWPR_NOTOT = 0x10,   // no summary totals (NOPTOT, NOPSUM, NOPRINT)
+    SWPR_NOCTL = 0x20,   // control statements are not printed (NOPCTL, NOPRINT)
+    SWPR_HEADOK = 0x40,  // the heading lines are built (cleared: rebuild them)
+};
+
+extern int cmfiles;  // FILES_...: what the program's file statements use
+enum : int {
+    FILES_INTO = 0x08,  // some READ has an INTO area other than position 1
+    FILES_SUSP = 0x40,  // a SUSP statement was compiled
+    FILES_CARD = 0x80,  // a statement names the card reader: the control input is also a data file
+};
 
 // File defaults that OPTION sets and new file records take.
-extern int cmsw3;       // 16 = new files take the default fill (UX byte 88)
 extern char *cmdefdir;  // default directory of file names (OPTION DEFDIR, id "dfd"), or null
 extern int cmdirsort;   // default sort letter of directory files; 0 = unsorted
 extern int cmsubdirs;   // default sub-directory depth of directory files
 extern int cmtabsin;    // default tab width of input files (OPTION TABSIN)
 extern int cmtabsout;   // default tab width of output files (OPTION TABSOUT)
-extern int startsw;     // 1 after a START statement was compiled
-extern char cmasa0;     // pending carriage control for the next group's first line
+
+extern int startsw;  // START_...: the state of a START statement
+enum : int {
+    START_ENDING = -1,  // the run is ending (set by the engine)
+    START_NONE = 0,     // no START pending: each pass starts at the first action
+    START_WAIT = 1,     // a START was compiled and the run waits for it
+};
+extern char cmasa0;  // pending carriage control for the next group's first line
 
 // Reading and writing 4-byte big-endian numbers of the work areas.
 inline int cmget4(const char *field) {

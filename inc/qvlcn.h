@@ -76,13 +76,30 @@ enum CN_TYP2 : int {
     CN2_DUMMYR = 79,    // READ from the dummy file
 };
 
-// Bits of CN::cnflags set by the statement analyser and the engine.
+// Bits of CN::cnflags, in bit order. The statement analysers set them; the
+// allocation phase and the engine read them.
 enum : int {
-    CNF_TIMES = 1,         // TIMES repetition in progress
-    CNF_CAT = 2,           // the READ continues the previous input
-    CNF_CLEAR = 128,       // LOG ... CLEAR: clear the terminal first
-    CNF_DEFIN = 16384,     // the file of a condition defaulted to the primary input
-    CNF_DUMPALL = 262144,  // DUMPALL ON: dump all of the record
+    CNF_TIMES = 0x000001,    // TIMES repetition in progress
+    CNF_CAT = 0x000002,      // the READ continues the previous input
+    CNF_CUT = 0x000004,      // the statement has been cut out (STOPAFT reached)
+    CNF_KGE = 0x000008,      // file: read by key, equal or greater (KGE)
+    CNF_START = 0x000010,    // file: the keyed position is used for one read only (START forms)
+    CNF_BWD = 0x000020,      // file: backward reading (BWD)
+    CNF_CLEAR = 0x000080,    // LOG ... CLEAR: clear the terminal first
+    CNF_ENDLEN = 0x000100,   // condition: the first operand's length was written as an end position
+    CNF_HASLEN = 0x000200,   // condition: the first operand has a length
+    CNF_FILL = 0x000400,     // condition: FILL given
+    CNF_SCAN = 0x000800,     // condition: scan the first operand's range for the second operand
+    CNF_STEP = 0x001000,     // condition: STEP given (the step is kept in stopaft)
+    CNF_REVERSE = 0x002000,  // condition: scan backwards
+    CNF_DEFIN = 0x004000,    // the file of a condition defaulted to the primary input
+    CNF_KEY = 0x008000,      // file: read by key, equal (KEY, KEQ)
+    CNF_RBA = 0x010000,      // file: read by relative byte address (RBA)
+    CNF_REC = 0x020000,      // file: read by record number (REC, ISN)
+    CNF_DUMPALL = 0x040000,  // DUMPALL ON: dump all of the record
+    CNF_CONSTKEY = 0x100000,        // file: the key operand is a constant (literal or number)
+    CNF_KEYED = CNF_KGE | CNF_KEY,  // key access of any form
+    CNF_ACCESS = CNF_KGE | CNF_START | CNF_KEY | CNF_RBA | CNF_REC,  // every keyed bit
 };
 
 struct CN {
@@ -129,21 +146,6 @@ extern CN *cnin1;    // the first statement that reads the primary input
 extern CN *cnw;      // work pointer
 extern LB *lb1;      // first label
 extern LB *lbc;      // current label
-
-// Bits of the switch words of the common area that the statement analyser
-// reads or sets (the words themselves are declared in qvlcm.h).
-enum : int {
-    CA_SW2_EOFONLY = 1,   // cmsw2: the current condition group tests only end of file
-    CA_SW2_OR = 2,        // cmsw2: the current condition group contains an OR
-    CA_SW2_LABEL = 128,   // cmsw2: the previous statement was a label
-    CA_SW4_CAT = 2,       // cmsw4: a CAT statement was compiled
-    CA_SW6_DUMPALL = 2,   // cmsw6: DUMPALL is on for the run
-    CA_SWPR_REPORT = 4,   // cmswpr: OPTION REPORT is in force
-    CA_SWPR_NOTOT = 16,   // cmswpr: no totals in the summary
-    CA_SWPR_NOCTL = 32,   // cmswpr: control statements are not printed
-    CA_SWPR_HEADOK = 64,  // cmswpr: the headings are built (cleared: rebuild them)
-    CA_FILES_SUSP = 64,   // cmfiles: a SUSP statement was compiled
-};
 
 // Conversion codes (CN::cnval of conversions): the source kind in the high
 // hexadecimal digit, the target kind in the low one.

@@ -31,27 +31,17 @@ enum : int {
     PR2_UXLINE = 0x20,  // keep the UX line counters current
 };
 
-// Bits of cmswpr (printer switches of the common area).
 enum : int {
-    PRS_REPORT = 0x04,  // OPTION REPORT in force
-    PRS_OPEN = 0x08,    // the list file is open
-    PRS_NOSUM = 0x10,   // no summary (NOPSUM, NOPTOT, NOPRINT)
-    PRS_NOCTL = 0x20,   // no listing of control statements (NOPCTL, NOPRINT)
-    PRS_HEADOK = 0x40,  // heading lines are built for the current geometry
-};
-
-enum : int {
-    PRT_SW6DUMPALL = 0x02,  // bit of cmsw6: OPTION DUMPALL for the run
-    PRT_LINELEN = 160,      // heading lines, print line and column headings
-    PRT_PWMIN = 66,         // page widths outside PRT_PWMIN..PRT_PWMAX are limited
-    PRT_PWMAX = 156,        // the widest heading that fits hd1 with its line end
-    PRT_DWMIN = 10,         // data widths outside PRT_DWMIN..PRT_DWMAX are limited
-    PRT_DWMAX = 129,        // the widest record line (with its length column) in preca
-    PRT_DUMPENC = 0x7C3A,   // default dump frame characters "|" and ":"
-    PRT_DEFPW = 132,        // default page width
-    PRT_DEFDW = 100,        // default data width
-    PRT_DEFPD = 86,         // default page depth
-    PRT_DEFRECLEN = 8,      // default width of the record-length column
+    PRT_LINELEN = 160,     // heading lines, print line and column headings
+    PRT_PWMIN = 66,        // page widths outside PRT_PWMIN..PRT_PWMAX are limited
+    PRT_PWMAX = 156,       // the widest heading that fits hd1 with its line end
+    PRT_DWMIN = 10,        // data widths outside PRT_DWMIN..PRT_DWMAX are limited
+    PRT_DWMAX = 129,       // the widest record line (with its length column) in preca
+    PRT_DUMPENC = 0x7C3A,  // default dump frame characters "|" and ":"
+    PRT_DEFPW = 132,       // default page width
+    PRT_DEFDW = 100,       // default data width
+    PRT_DEFPD = 86,        // default page depth
+    PRT_DEFRECLEN = 8,     // default width of the record-length column
 };
 
 extern int prtwmax;          // page width PW (132)

@@ -17,17 +17,6 @@ enum : int {
     EX_EOF = -1,   // end of file of the statement's input file
 };
 
-// Bits of CN::cnflags of conditions and of the engine.
-enum : int {
-    CNF_CUT = 0x0004,      // the statement has been cut out (STOPAFT reached)
-    CNF_ENDLEN = 0x0100,   // the first operand's length was written as an end position
-    CNF_HASLEN = 0x0200,   // the first operand has a length
-    CNF_FILL = 0x0400,     // FILL given
-    CNF_SCAN = 0x0800,     // scan the first operand's range for the second operand
-    CNF_STEP = 0x1000,     // STEP given (the step is kept in stopaft)
-    CNF_REVERSE = 0x2000,  // scan backwards
-};
-
 // Condition codes (CN::type2 of a condition).
 enum : int {
     CC_EQ = 1,
@@ -46,16 +35,6 @@ enum : int {
     CC_NOTNULL = 16,
 };
 
-// Bits of cmsw1 (engine state).
-enum : int {
-    SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
-};
-
-// Bits of cmsw2 set by the engine.
-enum : int {
-    SW2_EOJ = 0x40,  // end of job requested (EOJ, STOP)
-};
-
 // The current record (set by setcir).
 extern char *aacmcir;    // address of its first byte
 extern char *aacmcir1m;  // that address minus 1: address - aacmcir1m is a 1-based position
@@ -70,15 +49,18 @@ extern int cmerrsc;     // set once a failure of this evaluation has been counte
 extern const char *specend;  // end of the area outside the record of the last such operand
 
 // Engine state of the selection loop.
-extern int t2;         // type2 of the node being carried out
-extern int ans;        // result of the condition being evaluated
-extern long cf;        // comparison result: <0, 0, >0
-extern char *cmp1;     // tested field: address
-extern int cml1;       //   and length
-extern char *cmp3;     // comparison value or mask: address
-extern int cml3;       //   and length
-extern int cmerrmsk;   // masks cut to 256 bytes
-extern int cmsw1;      // SW1_...
+extern int t2;        // type2 of the node being carried out
+extern int ans;       // result of the condition being evaluated
+extern long cf;       // comparison result: <0, 0, >0
+extern char *cmp1;    // tested field: address
+extern int cml1;      //   and length
+extern char *cmp3;    // comparison value or mask: address
+extern int cml3;      //   and length
+extern int cmerrmsk;  // masks cut to 256 bytes
+extern int cmsw1;     // SW1_...: engine state
+enum : int {
+    SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
+};
 extern int cmrdwlen;   // descriptor length of the first input's records when kept, else 0
 extern int cmfiletot;  // files that count for the summary
 extern char *aawork;   // the work area (WORKLEN bytes, or 80 when none was given)

@@ -62,7 +62,10 @@ enum : unsigned char {
     FMODE_IN = 0x04,    // input
     FMODE_OUT = 0x08,   // output
     FMODE_UPD = 0x10,   // update (the UPD option sets FMODE_UPDOPT)
-    FMODE_UPDOPT = 0x70,
+    FMODE_INS = 0x20,   // insert
+    FMODE_DEL = 0x40,   // delete
+    FMODE_UPDOPT = FMODE_UPD | FMODE_INS | FMODE_DEL,               // the UPD option
+    FMODE_OUTPUTS = FMODE_OUT | FMODE_UPD | FMODE_INS | FMODE_DEL,  // any use that writes
 };
 
 // FFREC.ffstat: state bits.
@@ -141,6 +144,14 @@ enum : unsigned char {
     FSTRM_INTERN = 0x10,  // internal read (no tab-expansion error)
     FSTRM_BDW = 0x40,     // BDW option given
     FSTRM_NOBDW = 0x80,   // no block descriptors (NOBDW)
+};
+
+// FFREC.fftape (recorded only; tapes have no meaning here).
+enum : unsigned char {
+    FTAPE_NOLABEL = 0x01,  // NOLABEL, LABEL=NO
+    FTAPE_NOREW = 0x04,    // OPEN or CLOSE without rewinding
+    FTAPE_UNLOAD = 0x08,   // CLOSE=UNLD, CLOSE=RUN
+    FTAPE_LTM = 0x10,      // LTM=YES
 };
 
 // FFCB.srchsw: search switches.

@@ -362,7 +362,7 @@ int qvlaa() {
     int err = aalink();
     if (err) return seterr(err);
     int start_err = 0;
-    if (startsw != 0) start_err = link_start();
+    if (startsw != START_NONE) start_err = link_start();
     if ((err = check_program()) != 0) return err;
     if ((err = resolve_targets()) != 0) return err;
     cmset4(ux + UX_RETCD, RC_ALLOCATED);

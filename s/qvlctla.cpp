@@ -134,8 +134,8 @@ int labelchk() {
     if (t == nullptr || isnotlabel(t)) return 0;
     cmirec[IREC_CC] = cmasa0;
     cmasa0 = ' ';
-    cmsw2 |= CA_SW2_LABEL;
-    if (cmsw2 & CA_SW2_EOFONLY) cmsw2 |= CA_SW2_OR;
+    cmsw2 |= SW2_LABEL;
+    if (cmsw2 & SW2_EOFONLY) cmsw2 |= SW2_OR;
     labmake("L");
     return 1;
 }
@@ -283,11 +283,11 @@ struct VERB {
 
 // Statement routines that take no argument, as verb-table routines.
 static int start_rtn(int code) {
-    startsw = 1;
+    startsw = START_WAIT;
     return noparm_rtn(code);
 }
 static int susp_rtn(int code) {
-    cmfiles |= CA_FILES_SUSP;
+    cmfiles |= FILES_SUSP;
     return noparm_rtn(code);
 }
 static int call_ent(int) {
@@ -453,7 +453,7 @@ int now_rtn(int cls) {
         nowunspaced = 1;
     }
     cnc->type1 = cls;
-    if (cls != CN1_THEN) cmsw2 &= ~(CA_SW2_EOFONLY | CA_SW2_OR);
+    if (cls != CN1_THEN) cmsw2 &= ~(SW2_EOFONLY | SW2_OR);
     tokt("WR,WRITE,OUTPUT,OUT,PUT");
     TK *verb = curtok();
     if (verb != nullptr && !(verb->flags & TKF_QUOTED)) {
@@ -601,9 +601,9 @@ static void printnow() {
 static int nopkeyword(TK *t) {
     int nopctl = 0;
     if (tkis(t, "NOPTOT") || tkis(t, "NOPSUM"))
-        cmswpr |= CA_SWPR_NOTOT;
+        cmswpr |= SWPR_NOTOT;
     else if (tkis(t, "NOP") || tkis(t, "NOPRINT")) {
-        cmswpr |= CA_SWPR_NOTOT;
+        cmswpr |= SWPR_NOTOT;
         nopctl = 1;
     } else if (tkis(t, "NOPCTL"))
         nopctl = 1;
@@ -612,7 +612,7 @@ static int nopkeyword(TK *t) {
     tkconsume(t);
     if (nopctl) {
         printnow();
-        cmswpr |= CA_SWPR_NOCTL;
+        cmswpr |= SWPR_NOCTL;
     }
     return 1;
 }
@@ -642,8 +642,7 @@ static void stopdefault() {
         cnc->stopaft = LOG_STOPAFT;
     else if (cnc->type2 == CN2_PRINT)
         cnc->stopaft = cmget4(ux + UX_PRSTOPAFT);
-    if (cnc->stopaft == 0 && (cmsw2 & CA_SW2_EOFONLY) && !(cmsw2 & CA_SW2_OR) &&
-        !(cmsw4 & CA_SW4_CAT))
+    if (cnc->stopaft == 0 && (cmsw2 & SW2_EOFONLY) && !(cmsw2 & SW2_OR) && !(cmsw4 & SW4_CAT))
         cnc->stopaft = EOFGRP_STOPAFT;
 }
 
@@ -737,8 +736,8 @@ int qvlctla() {
     if (toktotc == 0) return 0;
     TK *first = tokfu();
     if (first == nullptr) return 0;
-    if (cmsw2 & CA_SW2_LABEL)
-        cmsw2 &= ~CA_SW2_LABEL;
+    if (cmsw2 & SW2_LABEL)
+        cmsw2 &= ~SW2_LABEL;
     else
         cmasa0 = '0';
     if (labelchk()) return 0;

@@ -38,8 +38,6 @@ enum : int {
     MSG_TITLELEN = 17,       // title characters put over the start of the log copy
     HD1_TITLE = 2,           // the title starts at this byte of hd1
     FILEID_SHOWN = 8,        // characters of the file id shown after "F="
-    SW2_LABEL = 128,         // cmsw2: the previous statement was a label
-    SWPR_NOCTL = 32,         // cmswpr: control statements are not printed
 };
 
 // Which lines of the message file the block holds.

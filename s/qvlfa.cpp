@@ -37,8 +37,6 @@ enum : int {
     ERR_FAVOL = 140,        // VOL or CAT without a value
     ERR_FASORT = 166,       // bad SORT value
     LOGIC_FANOCODE = 3872,  // a file statement without an operation code
-    FA_MODEINS = 0x20,      // use mode of INSERT
-    FA_MODEDEL = 0x40,      // use mode of DELETE
     FA_WORKMIN = 22,        // least work area of a file that is not fixed
     FA_TABDEF = 8,          // tab width of TABS without a number
     FA_TABOFF = -1,         // no tab expansion
@@ -167,8 +165,8 @@ static void famode(FFREC *f, int code) {
         case CN2_READ: want = FMODE_IN; break;
         case CN2_WRITE: want = FMODE_OUT; break;
         case CN2_UPDATE: want = FMODE_UPD; break;
-        case CN2_INSERT: want = FA_MODEINS; break;
-        case CN2_DELETE: want = FA_MODEDEL; break;
+        case CN2_INSERT: want = FMODE_INS; break;
+        case CN2_DELETE: want = FMODE_DEL; break;
         case CN2_CALL: want = FMODE_CALL; break;
         default:
             if (code >= CN2_OPEN) f->ffkey |= FKEY_KEEPOPEN;
@@ -192,7 +190,7 @@ static int faorg(FFREC *f) {
             return faerr(ERR_FAORG);
         if (o.dirdata) {
             f->ffdir |= FDIR_DIRDATA;
-            cmsw4 |= FA_SW4_DIR;
+            cmsw4 |= SW4_CAT;
         }
         return 0;
     }
@@ -563,7 +561,7 @@ static int fainput(FFREC *f, int code) {
             if (chkarg(&c->cnfld4, GK_FAPOS) != 0) return cmerrnum;
             FLD *a = c->cnfld4;
             if (a->fdpkind != POS_NUM || a->fdpval != 0 || a->fdnext != nullptr)
-                cmfiles |= FA_FILES_INTO;
+                cmfiles |= FILES_INTO;
         } else {
             c->cnfld4->fdpkind = POS_NUM;
             c->cnfld4->fdpval = 0;
@@ -626,7 +624,7 @@ static int faprimary(FFREC *f, int code) {
     int err = workval(min);
     if (err != 0) return err;
     int worklen = cmget4(ux + UX_WORKLEN);
-    if (worklen == 0) return (cmfiles & FA_FILES_INTO) ? faerr(ERR_FAWORK) : 0;
+    if (worklen == 0) return (cmfiles & FILES_INTO) ? faerr(ERR_FAWORK) : 0;
     if (code != CN2_READ) return 0;
     FLD *area = cnc->cnfld4;
     if (area != nullptr && area->fdlkind == LEN_NONE) {

@@ -46,7 +46,6 @@ enum : int {
     BANNER_TITLE_LEN = 16,   // product title and release at the start of the banner
     BANNER_DATE_OFF = 61,    // the banner's date and time
     BANNER_DATE_LEN = 16,
-    FMODE_OUTPUTS = 0x08 | 0x10 | 0x20 | 0x40,  // output, update, insert, delete
 };
 
 const char heading_line[] =
@@ -353,8 +352,8 @@ int qvlff() {
     cmswpr2 = (cmswpr2 | PR2_LIST) & ~PR2_LOG;
     qvlerr();
     close_files();
-    bool nosum = (cmswpr & CA_SWPR_NOTOT) != 0;
-    if (prtlrem < SUMMARY_MIN_LINES || (cmswpr & CA_SWPR_REPORT)) prtlrem = 0;
+    bool nosum = (cmswpr & SWPR_NOTOT) != 0;
+    if (prtlrem < SUMMARY_MIN_LINES || (cmswpr & SWPR_REPORT)) prtlrem = 0;
     if (!nosum) {
         qvlprt(nullptr, PT_SPACE, 1);
         qvlprt(const_cast<char *>("SUMMARY..\n"), PT_TEXT, 0);

@@ -35,7 +35,6 @@ enum : int {
     FN_DIRTERMMAX = 254,       // longest directory text dirterm accepts
     FN_PATHMAX = 4096 + 1024,  // room for a base directory and a name's directory part
     FN_DUMMYLEN = 80,          // current record length of the dummy file
-    FN_SW6_TTY = 8,            // cmsw6: standard input is a terminal
     FN_STREAMLETTER = 3,       // "STDIN", "STDOUT", "STDERR": the letter after "STD"
     ERR_FNNOTSUPP = 1,         // TAB, TABLE or SQL as a file name
     ERR_FNAME = 30,            // file name missing, empty or too long
@@ -227,7 +226,7 @@ static void fnstream(FFREC *f) {
     switch (toupper(static_cast<unsigned char>(f->name[FN_STREAMLETTER]))) {
         case 'I':
             f->strm = stdin;
-            if (cmsw6 & FN_SW6_TTY) f->ffstrm |= FSTRM_LINE;
+            if (cmsw6 & SW6_TTY) f->ffstrm |= FSTRM_LINE;
             break;
         case 'O': f->strm = stdout; break;
         case 'E': f->strm = stderr; break;
@@ -266,7 +265,7 @@ static void fnsetup(FFREC *f, int kind) {
         case FNS_CARD:
             f->ffstrm |= FSTRM_CARD;
             ffCARD = f;
-            cmfiles |= FA_FILES_CARD;
+            cmfiles |= FILES_CARD;
             break;
         case FNS_DUMMY:
             f->ffstat |= FST_OPEN | FST_CLOSED | FST_OPENED;
@@ -319,7 +318,7 @@ static FFREC *fnnew(const FNPARTS *p, FFREC *after) {
     int plen = static_cast<int>(strlen(p->path));
     f->path = static_cast<char *>(vrkgcore(plen + 1, 0, "pth"));
     memcpy(f->path, p->path, plen + 1);
-    if (cmsw3 & FA_SW3_DFILL) {
+    if (cmsw3 & SW3_DFILL) {
         f->ffopt |= FOPT_FILL;
         f->fill = static_cast<unsigned char>(ux[UX_DFILL]);
     }

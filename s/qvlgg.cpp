@@ -79,15 +79,7 @@ enum : int {
     HD1_TITLE = 2,      // first title byte of hd1, after its two control bytes
 };
 
-// Bits of the switch words that the driver and the input loop test.
 enum : int {
-    GG_SW4_INC = 4,                              // cmsw4: an INC statement has just opened a source
-    GG_SW6_TTY = 8,                              // cmsw6: standard input is a terminal
-    GG_SWPR_REPORT = 4,                          // cmswpr: OPTION REPORT
-    GG_SWPR_NOPCTL = 32,                         // cmswpr: control statements are not printed
-    GG_FILES_SUSP = 64,                          // cmfiles: a SUSP statement was compiled
-    GG_FILES_CARD = 128,                         // cmfiles: the control input is also a data file
-    GG_LASTTYPE_END = 9,                         // lasttype after END, CANCEL or QUIT
     GG_TRACE = GCORE_TRACEGET | GCORE_TRACEREL,  // storage traces also show the phases
 };
 
@@ -267,7 +259,7 @@ static void ggsetup(const char *argv0) {
     cmarg0 = argv0 ? argv0 : "";
     vrkdate(cmdate, nullptr, 0);
     cmtod = cmget4(cmdate + DATE_PACKTIME);
-    if (isatty(STDIN_FILENO)) cmsw6 |= GG_SW6_TTY;
+    if (isatty(STDIN_FILENO)) cmsw6 |= SW6_TTY;
 }
 
 // ---------------------------------------------------------------------------
@@ -425,7 +417,7 @@ static void ggversion() {
 // Shows the banner with the prompt when statements will be typed at a
 // terminal, then cuts the banner after its title line.
 void ggprompt(const char *line) {
-    bool typed = (cmsw6 & GG_SW6_TTY) && !cmctlin;
+    bool typed = (cmsw6 & SW6_TTY) && !cmctlin;
     if (typed && line) {
         size_t len = strlen(line);
         if (len && line[len - 1] == '\n') --len;
@@ -448,7 +440,7 @@ void ggprompt(const char *line) {
 static void ggphases() {
     tksave = nullptr;
     tkc = nullptr;
-    if ((cmfiles & GG_FILES_SUSP) && !startsw) {
+    if ((cmfiles & FILES_SUSP) && startsw == START_NONE) {
         // Reported at once so that the program is not executed.
         seterr(ERR_SUSP);
         qvlerr();
@@ -459,10 +451,10 @@ static void ggphases() {
         qvlerr();
         return;
     }
-    if (cmswpr & GG_SWPR_REPORT) {
+    if (cmswpr & SWPR_REPORT) {
         pageno = 0;
         prtlrem = 0;
-    } else if (!(cmswpr & GG_SWPR_NOPCTL) && prtlmax - prtlrem > 3) {
+    } else if (!(cmswpr & SWPR_NOCTL) && prtlmax - prtlrem > 3) {
         qvlprt(cmirec, PT_SPACE, 2);
     }
     if ((ux[UX_BANNER] & UXB_WRITE) && !(ux[UX_BANNER] & UXB_WRITTEN)) {
@@ -470,10 +462,10 @@ static void ggphases() {
         ux[UX_BANNER] |= UXB_WRITTEN;
     }
     memset(cmirec, 0, CM_IREC_LEN);
-    if ((cmfiles & GG_FILES_CARD) && ffCARD) {
+    if ((cmfiles & FILES_CARD) && ffCARD) {
         // The lines after the control statements are the card file's records.
         ffCARD->strm = iic->file;
-        if (iic->file == stdin && (cmsw6 & GG_SW6_TTY)) ffCARD->ffstrm |= FSTRM_LINE;
+        if (iic->file == stdin && (cmsw6 & SW6_TTY)) ffCARD->ffstrm |= FSTRM_LINE;
     }
     cmset4(ux + UX_PD, prtlmax);
     cmset4(ux + UX_PW, prtwmax);
@@ -690,7 +682,7 @@ void inc_rtn() {
     if (cmerrnum == 0) {
         tkc = tk;
         tokdel();
-        cmsw4 |= GG_SW4_INC;
+        cmsw4 |= SW4_INC;
     }
 }
 
@@ -747,7 +739,7 @@ static void iiswitch(const char *rest) {
         iic->restlen = len;
     }
     iic = iic->next;
-    cmsw4 &= ~GG_SW4_INC;
+    cmsw4 &= ~SW4_INC;
 }
 
 // The control-input loop: cuts each line into statements at the separator,
@@ -760,7 +752,7 @@ void qvlctlin(char *line) {
     const int textroom = IREC_STOP - IREC_TEXT;  // bytes of the print image's text area
     char *buf = line;
     cmirec[IREC_STOP] = 0;
-    while (cmirec[IREC_STOP] == 0 && lasttype != GG_LASTTYPE_END) {
+    while (cmirec[IREC_STOP] == 0 && lasttype != CN1_STOPINPUT) {
         if (!buf && !(buf = iinext())) break;
         // cmwk mirrors the print image column for column, so token positions
         // found in cmwk point at the same text in cmirec.
@@ -781,9 +773,9 @@ void qvlctlin(char *line) {
         }
         int selid = qvlctla();
         if (tokfu()) seterr(ERR_UNUSED);
-        if (cmerrnum) cmswpr &= ~GG_SWPR_NOPCTL;
-        bool generated = (cmsw4 & GG_SW4_INC) && cmctltot == 0 && cmctlin;
-        if (!(cmswpr & GG_SWPR_NOPCTL) && !generated) {
+        if (cmerrnum) cmswpr &= ~SWPR_NOCTL;
+        bool generated = (cmsw4 & SW4_INC) && cmctltot == 0 && cmctlin;
+        if (!(cmswpr & SWPR_NOCTL) && !generated) {
             if (!iilisted) {
                 qvlprt(cmirec, PT_SPACE, 1);
                 iilisted = true;
@@ -796,7 +788,7 @@ void qvlctlin(char *line) {
             cmirec[IREC_STOP] = static_cast<char>(0xff);
             break;
         }
-        if (cmsw4 & GG_SW4_INC) {
+        if (cmsw4 & SW4_INC) {
             iiswitch(rest);
             buf = nullptr;
             continue;

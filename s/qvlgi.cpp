@@ -467,9 +467,9 @@ int if_rtn(int cls) {
         cmasa0 = '0';
     }
     if (cls == CN1_IF || cls == CN1_ELSEIF)
-        cmsw2 &= ~(CA_SW2_EOFONLY | CA_SW2_OR);
+        cmsw2 &= ~(SW2_EOFONLY | SW2_OR);
     else if (cls == CN1_OR)
-        cmsw2 |= CA_SW2_OR;
+        cmsw2 |= SW2_OR;
     CN *first = cnc;
     gifilefree();
     if (cmerrnum != 0 || gifirst() != 0) return 0;
@@ -481,6 +481,6 @@ int if_rtn(int cls) {
     giparms(first);
     gifilefree();
     if (cmerrnum == 0 && cnc->type2 == CC_EQ && cnc->cnfld1->fdpkind == POS_RECCNT)
-        cmsw2 |= CA_SW2_EOFONLY;
+        cmsw2 |= SW2_EOFONLY;
     return 0;
 }

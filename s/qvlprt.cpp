@@ -313,7 +313,7 @@ void putphys(char *text, int len, int lines) {
     if (len > 0 && text[len - 1] == '\n') len--;
     while (len > 0 && text[len - 1] == ' ') len--;
     if (cmswpr2 & PR2_LIST) {
-        if ((cmswpr & PRS_OPEN) == 0 || prtfno < 0) openlist();
+        if ((cmswpr & SWPR_OPEN) == 0 || prtfno < 0) openlist();
         listwrite(text, len);
         prtlrem -= lines;
     }
@@ -373,7 +373,7 @@ static void buildhead() {
     std::memcpy(hd2shown, hd2, HD_TITLELEN);
     hdkept = true;
     buildscales(prtdw());
-    cmswpr |= PRS_HEADOK;
+    cmswpr |= SWPR_HEADOK;
 }
 
 // newpage: ends an open record-print block and writes the heading of the
@@ -523,7 +523,7 @@ static int dumpsame(const char *base, int total, int o, int perline, int frame, 
 // bytes between two frame characters; repeated lines shown as "=same=".
 static void dumpprint(int type) {
     int enc = cmdumpenc;
-    bool all = (cmsw6 & PRT_SW6DUMPALL) != 0;
+    bool all = (cmsw6 & SW6_DUMPALL) != 0;
     if (printstmt()) {
         enc = cnc->cnval;
         all = (cnc->cnflags & CNF_DUMPALL) != 0;
@@ -653,7 +653,7 @@ static void openlist() {
         }
     }
     prtopen = name;
-    cmswpr |= PRS_OPEN;
+    cmswpr |= SWPR_OPEN;
     prtlrem = 0;
     // The heading only: the request itself writes the column headings it needs.
     newpage();
@@ -662,14 +662,14 @@ static void openlist() {
 // closelist: ends an open record-print block and closes the list file.
 static void closelist() {
     dotsrtn(PT_TEXT);
-    if ((cmswpr & PRS_OPEN) == 0) return;
+    if ((cmswpr & SWPR_OPEN) == 0) return;
     // A file system may report a failed write only at the close.
     if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
         fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
         prtdie(RC_WRITEFAIL);
     }
     prtfno = -1;
-    cmswpr &= ~PRS_OPEN;
+    cmswpr &= ~SWPR_OPEN;
     prtreopen = true;
 }
 
@@ -684,8 +684,8 @@ void qvlprt(char *text, int type, int n) {
     ptyp = type;
     pd = text;
     pdlen = cmfldlen > 0 ? cmfldlen : 0;
-    if ((cmswpr & PRS_HEADOK) == 0) buildhead();
-    if (((cmswpr & PRS_OPEN) == 0 || prtfno < 0) && (cmswpr2 & PR2_LIST) != 0) {
+    if ((cmswpr & SWPR_HEADOK) == 0) buildhead();
+    if (((cmswpr & SWPR_OPEN) == 0 || prtfno < 0) && (cmswpr2 & PR2_LIST) != 0) {
         if (type == PT_CLOSE) return;
         openlist();
     }

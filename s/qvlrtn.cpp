@@ -87,7 +87,7 @@ int pdmp_rtn() {
 
 // pctl_rtn: control statements are printed again.
 int pctl_rtn() {
-    cmswpr &= ~CA_SWPR_NOCTL;
+    cmswpr &= ~SWPR_NOCTL;
     return 0;
 }
 
@@ -103,7 +103,7 @@ int cat_rtn() {
     CN *read = cnc->prev;
     if (read == nullptr || read->type2 != CN2_READ) return seterr(ERR_CATREAD);
     read->cnflags |= CNF_CAT;
-    cmsw4 |= CA_SW4_CAT;
+    cmsw4 |= SW4_CAT;
     CN *own = cnc;
     cnc = read;
     int err = setopio(CN2_READ);
@@ -199,7 +199,7 @@ static void prttype() {
         if (cnc->type2 == CN2_LOG) cnc->type3 = PT_PLAIN;
         return;
     }
-    if (cmsw6 & CA_SW6_DUMPALL) cnc->cnflags |= CNF_DUMPALL;
+    if (cmsw6 & SW6_DUMPALL) cnc->cnflags |= CNF_DUMPALL;
     cnc->cnval = cmdumpenc;
     for (const auto &pt : prttypes) {
         if (tokt(pt.word) != nullptr) {
@@ -223,7 +223,7 @@ int prt_rtn(int code) {
             replyfld();
     }
     prttype();
-    if (cmswpr & CA_SWPR_REPORT) cnc->type3 = PT_REPORT;
+    if (cmswpr & SWPR_REPORT) cnc->type3 = PT_REPORT;
     prt_geom(cnc);
     return cmerrnum;
 }
@@ -264,7 +264,7 @@ int prt_geom(CN *node) {
     int n = 0;
     if (tokf("PW,PAGEWIDTH") != nullptr && geomval(&n)) {
         prtwmax = n;
-        cmswpr &= ~CA_SWPR_HEADOK;
+        cmswpr &= ~SWPR_HEADOK;
         if (n < PW_MIN) {
             prtwmax = PW_MIN;
             seterr(ERR_GEOM);
@@ -272,7 +272,7 @@ int prt_geom(CN *node) {
     }
     if (tokf("DW,DATAWIDTH") != nullptr && geomval(&n)) {
         prtwdat = n;
-        cmswpr &= ~CA_SWPR_HEADOK;
+        cmswpr &= ~SWPR_HEADOK;
         if (n < DW_MIN) {
             prtwdat = DW_RESET;
             seterr(ERR_GEOM);
@@ -293,7 +293,7 @@ int prt_geom(CN *node) {
             tokt("YES");
             prreclen = PRRECLEN_ON;
         }
-        cmswpr &= ~CA_SWPR_HEADOK;
+        cmswpr &= ~SWPR_HEADOK;
     }
     while (tokf("DUMPALL") != nullptr) {
         int on = tokt("NO,OFF") == nullptr;
@@ -301,7 +301,7 @@ int prt_geom(CN *node) {
         if (node != nullptr)
             node->cnflags = on ? node->cnflags | CNF_DUMPALL : node->cnflags & ~CNF_DUMPALL;
         else
-            cmsw6 = on ? cmsw6 | CA_SW6_DUMPALL : cmsw6 & ~CA_SW6_DUMPALL;
+            cmsw6 = on ? cmsw6 | SW6_DUMPALL : cmsw6 & ~SW6_DUMPALL;
     }
     while (tokf("DUMPENC") != nullptr) dumpenc(node);
     return cmerrnum;
@@ -675,7 +675,6 @@ enum : int {
     HD1_TITLE = 2,         // the title in hd1 ...
     HD2_TITLE = 0,         // ... and its underline in hd2
     HD_TITLEMAX = 56,      // longest title
-    OPT_SW3_DFILL = 16,    // cmsw3: new files take the default fill
 };
 
 // Consumes the data token t and makes the token after it current.
@@ -693,9 +692,9 @@ static void optfill() {
     int before = cmerrnum;
     if (chkfill(&fill) && (before != 0 || cmerrnum == 0)) {
         ux[slot] = fill;
-        if (cmargc == 0) cmsw3 |= OPT_SW3_DFILL;
+        if (cmargc == 0) cmsw3 |= SW3_DFILL;
     }
-    if (tokf("NOFILL") != nullptr) cmsw3 &= ~OPT_SW3_DFILL;
+    if (tokf("NOFILL") != nullptr) cmsw3 &= ~SW3_DFILL;
 }
 
 // optnum: the number after keyword into *out; false when the keyword is
@@ -781,7 +780,7 @@ static void opthead() {
     if (cmargc == 0 || tokf("HEAD,HD,H") == nullptr) return;
     memset(hd1 + HD1_TITLE, ' ', HD_TITLEMAX);
     memset(hd2 + HD2_TITLE, ' ', HD_TITLEMAX);
-    cmswpr &= ~CA_SWPR_HEADOK;
+    cmswpr &= ~SWPR_HEADOK;
     if (tokt("NO") != nullptr) return;
     TK *t = curtok();
     if (t == nullptr) return;
@@ -813,11 +812,11 @@ int opt_rtn(int kind) {
     if (optnum("CONTMAX", &n) && n > cmcdwkl) cmcdwkl = n;  // never lowered
     if (tokf("NOBANNER,NOBAN") != nullptr) ux[UX_BANNER] &= ~UXB_WRITE;
     if (tokf("BANNER,BAN") != nullptr) ux[UX_BANNER] |= UXB_WRITE;
-    if (tokf("PRTCTL") != nullptr) cmswpr &= ~CA_SWPR_NOCTL;
+    if (tokf("PRTCTL") != nullptr) cmswpr &= ~SWPR_NOCTL;
     if (tokf("NOENVVAR") != nullptr) cmsw6 |= SW6_NOENVVAR;
     if (tokf("ENVVAR") != nullptr) cmsw6 &= ~SW6_ENVMODES;
     optenvfail();
-    if (tokf("REPORT,R") != nullptr || kind == OPT_REPORT) cmswpr |= CA_SWPR_REPORT;
+    if (tokf("REPORT,R") != nullptr || kind == OPT_REPORT) cmswpr |= SWPR_REPORT;
     prt_geom(nullptr);
     if (tokf("EOF") != nullptr) {
         TK *t = curtok();

@@ -28,9 +28,7 @@ enum : int {
 };
 
 enum : int {
-    DSN_MAX = 255,            // longest file name given at run time
-    UX_NOTFOUND_FLAGS = 100,  // UX byte 100: 0x80 suppresses the not-found text
-    UXNF_NOTEXT = 0x80,
+    DSN_MAX = 255,           // longest file name given at run time
     RC_NOTFOUND_FILE = 8,    // input file not found or empty
     RC_TRUNCATED = 5,        // record truncated on output
     NOREC_LRECL = 80,        // the record length once the file's record is gone
@@ -139,7 +137,7 @@ char *key_not_found(FFREC *f, char *area, int arealen, bool one_read) {
         setret(rc);
         cnc->cnerrs += 1;
     }
-    if (static_cast<unsigned char>(ux[UX_NOTFOUND_FLAGS]) & UXNF_NOTEXT) {
+    if (static_cast<unsigned char>(ux[UX_NFFLAGS]) & UXNF_NOTEXT) {
         f->reclen = 0;
         return empty_record;
     }
@@ -205,7 +203,7 @@ int sf_read_full(FFREC *f, int worklen) {
         if (rec == nullptr) return EX_ERROR;
     }
     bool delivered = area != nullptr && rec == area;
-    if (area != nullptr && !delivered && (cmfiles & FA_FILES_INTO)) return sferr(ERR_INTO);
+    if (area != nullptr && !delivered && (cmfiles & FILES_INTO)) return sferr(ERR_INTO);
     return took_record(f, delivered ? aawork : rec, worklen);
 }
 

@@ -244,13 +244,13 @@ int do_system() {
 
 // SUSP and START.
 int do_susp() {
-    startsw = 1;
+    startsw = START_WAIT;
     return cnstrt1 != nullptr ? EX_SUSP : EX_EOJ;
 }
 
 int do_start() {
-    if (startsw == 0) cnc->seltot -= 1;
-    startsw = 0;
+    if (startsw == START_NONE) cnc->seltot -= 1;
+    startsw = START_NONE;
     return EX_NEXT;
 }
 

@@ -359,13 +359,13 @@ void do_if() {
     if (ans)
         cnc = cnc->cnyes;
     else
-        cnc = startsw == 1 ? cnc->cnstart : cnc->cnno;
+        cnc = startsw == START_WAIT ? cnc->cnstart : cnc->cnno;
 }
 
 // enditall: ends the run at once; returns code.
 int enditall(int code) {
     if (cnc != nullptr) cnc->cnflags &= ~CNF_TIMES;
-    startsw = -1;
+    startsw = START_ENDING;
     cnc = cnlast;
     return code;
 }
@@ -410,7 +410,7 @@ int qvlse() {
     if (s->cnflags & CNF_CUT) return 1;
     s->cnflags |= CNF_CUT;
     if (s->type2 == CN2_START) {
-        if (startsw == 0) {
+        if (startsw == START_NONE) {
             s->seltot -= 1;
             return 1;
         }
@@ -504,7 +504,7 @@ bool end_of_file() {
             if (qvlse() == 0) ended = true;
         }
         cnc = current;
-        if (ended) startsw = -1;
+        if (ended) startsw = START_ENDING;
     }
     sfreset(f);
     cnc = cnc->cnyes;
@@ -521,13 +521,13 @@ void do_then() {
         cnc->cnflags |= CNF_TIMES;
     }
     bool start_copy = cnc->selid == 0;
-    if (startsw == 1 && cnc->type2 != CN2_START && !start_copy) {
+    if (startsw == START_WAIT && cnc->type2 != CN2_START && !start_copy) {
         cnc = cnc->cnyes;
         return;
     }
     for (;;) {
         cnc->seltot += 1;
-        if (cnc->stopaft > 0 && cnc->seltot >= cnc->stopaft && qvlse() == 0) startsw = -1;
+        if (cnc->stopaft > 0 && cnc->seltot >= cnc->stopaft && qvlse() == 0) startsw = START_ENDING;
         t2 = cnc->type2;
         int result = t2 < OP_EXEC_FIRST ? qvlsf() : qvlsp();
         switch (result) {
@@ -565,10 +565,10 @@ int qvlss() {
     if (worklen > 0) setcir(aawork);
     cmlrecl = worklen >= 1 && worklen <= EOF_RECORD_LEN ? worklen : EOF_RECORD_LEN;
     cmset4(ux + UX_LRECL, cmlrecl);
-    cnc = startsw == 1 ? cnstrt1 : cn1act;
+    cnc = startsw == START_WAIT ? cnstrt1 : cn1act;
     if (ffin1 == nullptr) {
-        if (startsw == 1) errlogic(LOGIC_STARTNOIN);
-        startsw -= 1;
+        if (startsw == START_WAIT) errlogic(LOGIC_STARTNOIN);
+        startsw = START_ENDING;  // without input the program runs one pass
     }
     while (cnc != nullptr) {
         t2 = cnc->type2;
@@ -577,9 +577,9 @@ int qvlss() {
             do_if();
         } else if (is_action(cnc)) {
             do_then();
-        } else if (startsw == 0) {
+        } else if (startsw == START_NONE) {
             cnc = cn1act;
-        } else if (startsw == 1) {
+        } else if (startsw == START_WAIT) {
             cnc = cnstrt1;
         } else {
             break;

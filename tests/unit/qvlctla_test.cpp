@@ -32,12 +32,12 @@ TEST_F(CtlaTest, StopaftDefaultsInAGroupTestingOnlyEndOfFile) {
         const char *stmt;
         int stopaft;
     } cases[] = {
-        {CA_SW2_EOFONLY, 0, "THEN PRINT", 1},
-        {CA_SW2_EOFONLY | CA_SW2_OR, 0, "THEN PRINT", 0},
-        {CA_SW2_EOFONLY, CA_SW4_CAT, "THEN PRINT", 0},
-        {CA_SW2_EOFONLY, 0, "THEN LOG", 50},
-        {CA_SW2_EOFONLY, 0, "THEN EOJ", 1},
-        {CA_SW2_EOFONLY, 0, "ELSE EOJ", 0},  // ELSE leaves the group's bits behind
+        {SW2_EOFONLY, 0, "THEN PRINT", 1},
+        {SW2_EOFONLY | SW2_OR, 0, "THEN PRINT", 0},
+        {SW2_EOFONLY, SW4_CAT, "THEN PRINT", 0},
+        {SW2_EOFONLY, 0, "THEN LOG", 50},
+        {SW2_EOFONLY, 0, "THEN EOJ", 1},
+        {SW2_EOFONLY, 0, "ELSE EOJ", 0},  // ELSE leaves the group's bits behind
         {0, 0, "THEN EOJ", 0},
     };
     for (const Case &c : cases) {
@@ -284,11 +284,11 @@ TEST_F(CtlaTest, VerbTable) {
 TEST_F(CtlaTest, StartAndSuspSetTheirSwitches) {
     ctla::Result r = ctla::compile("NOW START");
     EXPECT_EQ(r.node->type2, CN2_START);
-    EXPECT_EQ(startsw, 1);
-    EXPECT_EQ(cmfiles & CA_FILES_SUSP, 0);
+    EXPECT_EQ(startsw, START_WAIT);
+    EXPECT_EQ(cmfiles & FILES_SUSP, 0);
     r = ctla::compile("NOW SUSP");
     EXPECT_EQ(r.node->type2, CN2_SUSP);
-    EXPECT_EQ(cmfiles & CA_FILES_SUSP, CA_FILES_SUSP);
+    EXPECT_EQ(cmfiles & FILES_SUSP, FILES_SUSP);
 }
 
 TEST_F(CtlaTest, FileVerbs) {
@@ -521,7 +521,7 @@ TEST_F(CtlaTest, SingleTokensAreLabelsUnlessStatementNames) {
             EXPECT_EQ(found->node, r.node) << c.stmt;
             EXPECT_EQ(r.node->type1, CN1_NONE) << c.stmt;
             EXPECT_EQ(r.err, 0) << c.stmt;
-            EXPECT_TRUE(cmsw2 & CA_SW2_LABEL) << c.stmt;
+            EXPECT_TRUE(cmsw2 & SW2_LABEL) << c.stmt;
         } else {
             EXPECT_EQ(found, nullptr) << c.stmt;
         }
@@ -549,7 +549,7 @@ TEST_F(CtlaTest, LabelSpacing) {
     EXPECT_EQ(cmasa0, ' ');
     ctla::compile("NOW PRINT");
     EXPECT_EQ(cmirec[IREC_CC], ' ');  // the statement after it follows directly
-    EXPECT_FALSE(cmsw2 & CA_SW2_LABEL);
+    EXPECT_FALSE(cmsw2 & SW2_LABEL);
 }
 
 TEST_F(CtlaTest, NowStatementsArePrintedAsOneBlock) {
@@ -622,12 +622,9 @@ TEST_F(CtlaTest, NopKeywordsStandAnywhere) {
         const char *stmt;
         int swpr;
     } cases[] = {
-        {"PRINT NOPTOT", CA_SWPR_NOTOT},
-        {"NOPSUM PRINT", CA_SWPR_NOTOT},
-        {"PRINT NOPCTL", CA_SWPR_NOCTL},
-        {"NOPRINT PRINT", CA_SWPR_NOTOT | CA_SWPR_NOCTL},
-        {"PRINT NOP", CA_SWPR_NOTOT | CA_SWPR_NOCTL},
-        {"PRINT 'NOPTOT'", 0},
+        {"PRINT NOPTOT", SWPR_NOTOT},           {"NOPSUM PRINT", SWPR_NOTOT},
+        {"PRINT NOPCTL", SWPR_NOCTL},           {"NOPRINT PRINT", SWPR_NOTOT | SWPR_NOCTL},
+        {"PRINT NOP", SWPR_NOTOT | SWPR_NOCTL}, {"PRINT 'NOPTOT'", 0},
     };
     for (const Case &c : cases) {
         Ctla::reset();

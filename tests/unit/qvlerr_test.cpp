@@ -252,15 +252,15 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     cutLine("lab1\n");
     tkc = tk1;
     tokdel();
-    cmsw2 |= 128;
+    cmsw2 |= SW2_LABEL;
     EXPECT_EQ(qvlerr(), 3);
-    cmswpr |= 32;
+    cmswpr |= SWPR_NOCTL;
     cutLine("lab2\n");
     tkc = tk1;
     tokdel();
     EXPECT_EQ(qvlerr(), 3);
-    cmswpr &= ~32;
-    cmsw2 &= ~128;
+    cmswpr &= ~SWPR_NOCTL;
+    cmsw2 &= ~SW2_LABEL;
     EXPECT_EQ(qvlerr(), 3);  // nothing pending: nothing happens
 
     // Run-time errors: the file id, the file operation's text, the dump of

@@ -183,7 +183,7 @@ TEST_F(FaTest, OrganisationKeywords) {
     fa::reset();
     ctla::Result r = ctla::compile("READ X DIRDATA");
     EXPECT_EQ(fa::fileof(r.node)->ffdir & FDIR_DIRDATA, FDIR_DIRDATA);
-    EXPECT_EQ(cmsw4 & FA_SW4_DIR, FA_SW4_DIR);
+    EXPECT_EQ(cmsw4 & SW4_CAT, SW4_CAT);
 }
 
 TEST_F(FaTest, DirectoryParameters) {
@@ -380,7 +380,7 @@ TEST_F(FaTest, FillBytes) {
         {{"WRITE X"}, {.fill = ' ', .optclr = FOPT_FILL}},
     });
     // The site default fill goes to files declared after it.
-    cmsw3 |= FA_SW3_DFILL;
+    cmsw3 |= SW3_DFILL;
     ux[UX_DFILL] = '#';
     ctla::Result r = ctla::compile("WRITE Y");
     EXPECT_EQ(fa::fileof(r.node)->fill, '#');
@@ -455,10 +455,10 @@ TEST_F(FaTest, RecordAreas) {
     }
     fa::reset();
     ctla::compile("READ X INTO 21 W 100");
-    EXPECT_NE(cmfiles & FA_FILES_INTO, 0);
+    EXPECT_NE(cmfiles & FILES_INTO, 0);
     fa::reset();
     ctla::compile("READ X INTO 1");
-    EXPECT_EQ(cmfiles & FA_FILES_INTO, 0);
+    EXPECT_EQ(cmfiles & FILES_INTO, 0);
 }
 
 TEST_F(FaTest, KeyFromOfAnIndexedOutputFile) {

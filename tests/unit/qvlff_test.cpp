@@ -56,7 +56,7 @@ class Ff : public ::testing::Test {
         prtlrem = 0;
         pageno = 0;
         lastptyp = 0;
-        cmswpr = CA_SWPR_HEADOK;  // keep the short test heading
+        cmswpr = SWPR_HEADOK;  // keep the short test heading
         cmswpr2 = PR2_LIST;
         cmsw1 = cmsw2 = 0;
         cmerrmsk = 0;
@@ -257,7 +257,7 @@ TEST_F(Ff, FileWarningsAndFailedTests) {
 
 // Under NOPSUM only the failed tests and the warnings remain.
 TEST_F(Ff, NoSummary) {
-    cmswpr |= CA_SWPR_NOTOT;
+    cmswpr |= SWPR_NOTOT;
     action(1, CN2_PRINT, 3);
     condition(2);
     qvlprt(const_cast<char *>("start\n"), PT_TEXT, 0);

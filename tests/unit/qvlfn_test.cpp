@@ -231,7 +231,7 @@ TEST_F(FnTest, SpecialNamesAreStreamsCardAndDummy) {
     fa::reset();
     ctla::Result r = ctla::compile("READ CARD");
     EXPECT_EQ(ffCARD, fa::fileof(r.node));
-    EXPECT_NE(cmfiles & FA_FILES_CARD, 0);
+    EXPECT_NE(cmfiles & FILES_CARD, 0);
     fa::reset();
     r = ctla::compile("WRITE DUMMY");
     FFREC *d = fa::fileof(r.node);
@@ -240,7 +240,7 @@ TEST_F(FnTest, SpecialNamesAreStreamsCardAndDummy) {
 }
 
 TEST_F(FnTest, StandardInputFromATerminalIsReadLineByLine) {
-    cmsw6 |= 8;
+    cmsw6 |= SW6_TTY;
     ctla::Result r = ctla::compile("READ STDIN");
     EXPECT_NE(fa::fileof(r.node)->ffstrm & FSTRM_LINE, 0);
     fa::reset();

@@ -491,7 +491,7 @@ TEST_F(Prompt, ShownForTypedStatementsOnly) {
     for (auto &c : cases) {
         reset();
         heading();
-        cmsw6 = c.tty ? 8 : 0;
+        cmsw6 = c.tty ? SW6_TTY : 0;
         cmctlin = c.ctl;
         ggbanner();
         ggprompt(c.line);

@@ -418,20 +418,20 @@ TEST_F(GiTest, RunSwitchesAndSpacing) {
         const char *stmt;
         int sw2;  // the EOF-only and OR bits afterwards
     } cases[] = {
-        {{}, "IF IN = 5", CA_SW2_EOFONLY},
+        {{}, "IF IN = 5", SW2_EOFONLY},
         {{}, "IF IN GT 5", 0},
         {{}, "IF EOF", 0},
-        {{"IF IN = 5"}, "OR P 1 = 'A'", CA_SW2_EOFONLY | CA_SW2_OR},
+        {{"IF IN = 5"}, "OR P 1 = 'A'", SW2_EOFONLY | SW2_OR},
         {{"IF IN = 5", "OR P 1 = 'A'", "THEN PRINT"}, "ELSEIF P 1 = 'B'", 0},
         {{"IF P 1 = 'A'", "OR P 1 = 'B'", "THEN PRINT"}, "IF P 1 = 'C'", 0},
-        {{"IF P 1 = 'A'", "OR P 1 = 'B'", "THEN PRINT"}, "THENIF P 1 = 'C'", CA_SW2_OR},
-        {{"IF IN = 5"}, "AND P 1 = 'A'", CA_SW2_EOFONLY},
+        {{"IF P 1 = 'A'", "OR P 1 = 'B'", "THEN PRINT"}, "THENIF P 1 = 'C'", SW2_OR},
+        {{"IF IN = 5"}, "AND P 1 = 'A'", SW2_EOFONLY},
     };
     for (const Case &c : cases) {
         fa::reset();
         ctla::Result r = run(c.before, c.stmt);
         EXPECT_EQ(r.err, 0) << dumpof(c.stmt);
-        EXPECT_EQ(cmsw2 & (CA_SW2_EOFONLY | CA_SW2_OR), c.sw2) << dumpof(c.stmt);
+        EXPECT_EQ(cmsw2 & (SW2_EOFONLY | SW2_OR), c.sw2) << dumpof(c.stmt);
     }
     // IF IN = n: the THEN statement runs once.
     fa::reset();

@@ -32,7 +32,7 @@ class Opt : public ::testing::Test {
         ux[UX_DFILL] = ' ';
         ux[UX_BANNER] = UXB_WRITE;
         ux[UX_FLAGS] = UXF_NORDW;
-        cmswpr = CA_SWPR_HEADOK;
+        cmswpr = SWPR_HEADOK;
     }
 };
 
@@ -65,11 +65,11 @@ TEST_F(Opt, PageGeometry) {
     }
     SetUp();
     compile("OPTION PW 90");
-    EXPECT_EQ(cmswpr & CA_SWPR_HEADOK, 0);  // headings rebuilt
-    EXPECT_FALSE(cmswpr & CA_SWPR_REPORT);
+    EXPECT_EQ(cmswpr & SWPR_HEADOK, 0);  // headings rebuilt
+    EXPECT_FALSE(cmswpr & SWPR_REPORT);
     SetUp();
     compile("OPTION REPORT");
-    EXPECT_TRUE(cmswpr & CA_SWPR_REPORT);
+    EXPECT_TRUE(cmswpr & SWPR_REPORT);
 }
 
 TEST_F(Opt, KeywordsFromAName) {
@@ -91,9 +91,9 @@ TEST_F(Opt, RecordLengthColumnAndDumpSettings) {
     EXPECT_EQ(cmdumpenc, ('X' << 8) | 'Y');
     EXPECT_EQ(compile("OPTION DUMPENC XYZ"), 167);
     EXPECT_EQ(compile("OPTION DUMPALL"), 0);
-    EXPECT_TRUE(cmsw6 & CA_SW6_DUMPALL);
+    EXPECT_TRUE(cmsw6 & SW6_DUMPALL);
     EXPECT_EQ(compile("OPTION DUMPALL OFF"), 0);
-    EXPECT_FALSE(cmsw6 & CA_SW6_DUMPALL);
+    EXPECT_FALSE(cmsw6 & SW6_DUMPALL);
 }
 
 TEST_F(Opt, StatementSeparator) {
@@ -131,9 +131,9 @@ TEST_F(Opt, EnvironmentReferenceModes) {
     };
     for (const Case &c : cases) {
         SetUp();
-        cmsw6 = c.before | CA_SW6_DUMPALL;  // other bits stay
+        cmsw6 = c.before | SW6_DUMPALL;  // other bits stay
         EXPECT_EQ(compile(c.stmt), c.err) << c.stmt;
-        EXPECT_EQ(cmsw6, c.after | CA_SW6_DUMPALL) << c.stmt;
+        EXPECT_EQ(cmsw6, c.after | SW6_DUMPALL) << c.stmt;
     }
     SetUp();
     compile("OPTION ENVFAIL 'none'");
@@ -180,9 +180,9 @@ TEST_F(Opt, NumbersAndSwitches) {
     EXPECT_EQ(ux[UX_BANNER] & UXB_WRITE, UXB_WRITE);
     EXPECT_EQ(compile("OPTION NOBAN"), 0);
     EXPECT_EQ(ux[UX_BANNER] & UXB_WRITE, 0);
-    cmswpr |= CA_SWPR_NOCTL;
+    cmswpr |= SWPR_NOCTL;
     EXPECT_EQ(compile("OPTION PRTCTL"), 0);
-    EXPECT_EQ(cmswpr & CA_SWPR_NOCTL, 0);
+    EXPECT_EQ(cmswpr & SWPR_NOCTL, 0);
     // Accepted without effect.
     EXPECT_EQ(compile("OPTION ABTRAP ON ASA0 EOF AB"), 0);
     EXPECT_EQ(compile("OPTION ABTRAP Y4"), 0);
@@ -209,7 +209,7 @@ TEST_F(Opt, WorkAreaLengthOncePerRun) {
 TEST_F(Opt, FillOfTheRunAndOfNewFiles) {
     EXPECT_EQ(compile("OPTION FILL $"), 0);
     EXPECT_EQ(ux[UX_FILL], '$');
-    EXPECT_EQ(cmsw3 & FA_SW3_DFILL, 0);
+    EXPECT_EQ(cmsw3 & SW3_DFILL, 0);
     EXPECT_EQ(compile("OPTION PAD"), 0);  // no value: a blank
     EXPECT_EQ(ux[UX_FILL], ' ');
     EXPECT_EQ(compile("OPTION FILL 'AB'"), 46);
@@ -221,13 +221,13 @@ TEST_F(Opt, FillOfTheRunAndOfNewFiles) {
     cmargc = 1;
     EXPECT_EQ(ux[UX_DFILL], '#');
     EXPECT_EQ(ux[UX_FILL], ' ');
-    EXPECT_EQ(cmsw3 & FA_SW3_DFILL, FA_SW3_DFILL);
+    EXPECT_EQ(cmsw3 & SW3_DFILL, SW3_DFILL);
     ctla::Result r = ctla::compile("READ a.dat");
     ASSERT_EQ(r.err, 0);
     EXPECT_EQ(fa::fileof(r.node)->fill, '#');
     EXPECT_TRUE(fa::fileof(r.node)->ffopt & FOPT_FILL);
     EXPECT_EQ(compile("OPTION NOFILL"), 0);
-    EXPECT_EQ(cmsw3 & FA_SW3_DFILL, 0);
+    EXPECT_EQ(cmsw3 & SW3_DFILL, 0);
     r = ctla::compile("WRITE b.dat");
     ASSERT_EQ(r.err, 0);
     EXPECT_NE(fa::fileof(r.node)->fill, '#');
@@ -256,7 +256,7 @@ TEST_F(Opt, HeadingTitle) {
     EXPECT_EQ(hd1[1], 'T');   // before the title
     EXPECT_EQ(hd1[58], 'T');  // after it
     EXPECT_EQ(hd2[56], 'U');
-    EXPECT_EQ(cmswpr & CA_SWPR_HEADOK, 0);
+    EXPECT_EQ(cmswpr & SWPR_HEADOK, 0);
 
     EXPECT_EQ(compile("OPTION HD NO"), 0);
     EXPECT_EQ(std::string(hd1 + 2, 56), blank);

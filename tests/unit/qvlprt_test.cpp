@@ -208,7 +208,7 @@ TEST_F(Prt, WiderPageAfterANarrowOneShowsTheWholeTitleAgain) {
     prtwmax = 66;
     openlist();
     prtwmax = 132;
-    cmswpr &= ~PRS_HEADOK;
+    cmswpr &= ~SWPR_HEADOK;
     prtlrem = 0;
     text("WIDE");
     EXPECT_EQ(list(), heading(1, '\r', 66) + "\n" + heading(2, '\f') + "\nWIDE\n");
@@ -221,7 +221,7 @@ TEST_F(Prt, NewTitleOnANarrowPageIsTakenAsGiven) {
     std::memset(hd1 + 13, ' ', 45);
     std::memset(hd2, ' ', 56);
     std::memset(hd2, '-', 11);
-    cmswpr &= ~PRS_HEADOK;
+    cmswpr &= ~SWPR_HEADOK;
     prtlrem = 0;
     text("T");
     std::string l1 = "\fA NEW TITLE" + sp(28) + kDate + sp(3) + "PAGE   2\n";
@@ -236,7 +236,7 @@ TEST_F(Prt, ScalesFollowAChangeOfDataWidth) {
     field("A", PT_RECC);
     text("M");
     prtwdat = 20;
-    cmswpr &= ~PRS_HEADOK;
+    cmswpr &= ~SWPR_HEADOK;
     field("B", PT_RECC);
     std::string top20 = "    INPUT   SEL SEL" + sp(21) + "  RECORD\n" +
                         "    RECNO   TOT ID.          1         2  LENGTH\n" +
@@ -524,7 +524,7 @@ TEST_F(Prt, DumpRunInsideTheFieldThenAShortLine) {
 }
 
 TEST_F(Prt, DumpAllShowsEveryLine) {
-    cmsw6 = PRT_SW6DUMPALL;
+    cmsw6 = SW6_DUMPALL;
     openlist();
     field(std::string(64, 'A'), PT_DUMP);
     EXPECT_EQ(list(), heading(1, '\r') + "\n" + kDumpTop + dumpfirst(64) +
@@ -571,7 +571,7 @@ TEST_F(Prt, DumpFramesAndDumpAllOfAPrintStatement) {
     node.type2 = CN2_PLOG;
     node.cnval = ('[' << 8) | '=';
     node.cnflags = 0;
-    cmsw6 = PRT_SW6DUMPALL;  // the statement's own setting wins
+    cmsw6 = SW6_DUMPALL;  // the statement's own setting wins
     openlist();
     field(std::string(64, 'A'), PT_DUMP);
     EXPECT_EQ(list(), heading(1, '\r') + "\n" + kDumpTop + dumpfirst(64) +

@@ -89,7 +89,7 @@ TEST_F(RtnTest, LogClearSetsTheFlagAndTakesNoReply) {
 }
 
 TEST_F(RtnTest, PrintTypeTakesTheRunsDumpSettings) {
-    cmsw6 |= CA_SW6_DUMPALL;
+    cmsw6 |= SW6_DUMPALL;
     cmdumpenc = ('#' << 8) | '=';
     ctla::Result r = ctla::compile("PRINT TYPE D");
     EXPECT_TRUE(r.node->cnflags & CNF_DUMPALL);
@@ -122,7 +122,7 @@ TEST_F(RtnTest, PrintOwnDumpSettings) {
             EXPECT_EQ(r.node->cnval, c.cnval) << c.stmt;
         }
         EXPECT_EQ(cmdumpenc, 0x7C3A) << c.stmt << ": the run's characters stay";
-        EXPECT_EQ(cmsw6 & CA_SW6_DUMPALL, 0) << c.stmt << ": the run's switch stays";
+        EXPECT_EQ(cmsw6 & SW6_DUMPALL, 0) << c.stmt << ": the run's switch stays";
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(RtnTest, PrintPageSettingsChangeTheRun) {
         Ctla::reset();
         prtlrem = 80;
         prreclen = c.reclen0;
-        cmswpr |= CA_SWPR_HEADOK;
+        cmswpr |= SWPR_HEADOK;
         ctla::Result r = ctla::compile(c.stmt);
         EXPECT_EQ(r.err, c.err) << c.stmt;
         EXPECT_EQ(prtwmax, c.pw) << c.stmt;
@@ -162,9 +162,9 @@ TEST_F(RtnTest, PrintPageSettingsChangeTheRun) {
 
 TEST_F(RtnTest, PageWidthMarksTheHeadingsForRebuilding) {
     if (!ctla::missing(ctla::NEED_VALNNN).empty()) GTEST_SKIP() << "needs valnnn";
-    cmswpr |= CA_SWPR_HEADOK;
+    cmswpr |= SWPR_HEADOK;
     ctla::compile("PRINT PW 100");
-    EXPECT_EQ(cmswpr & CA_SWPR_HEADOK, 0);
+    EXPECT_EQ(cmswpr & SWPR_HEADOK, 0);
 }
 
 TEST_F(RtnTest, GotoAndDoTargets) {
@@ -301,7 +301,7 @@ TEST_F(RtnTest, CatContinuesTheReadBeforeIt) {
     EXPECT_EQ(cat.err, 0);
     EXPECT_EQ(cat.selid, 0);
     EXPECT_TRUE(read->cnflags & CNF_CAT);
-    EXPECT_TRUE(cmsw4 & CA_SW4_CAT);
+    EXPECT_TRUE(cmsw4 & SW4_CAT);
     EXPECT_EQ(cat.node->type1, CN1_NONE);
     EXPECT_EQ(cnc, cat.node);
     EXPECT_EQ(ctla::compile("PRINT").node, cat.node);
@@ -326,14 +326,14 @@ TEST_F(RtnTest, CatWithoutAReadBeforeIt) {
     Ctla::reset();
     ctla::compile("WRITE X");
     EXPECT_EQ(ctla::compile("CAT B").err, 86);
-    EXPECT_FALSE(cmsw4 & CA_SW4_CAT);
+    EXPECT_FALSE(cmsw4 & SW4_CAT);
 }
 
 TEST_F(RtnTest, PrtctlListsStatementsAgain) {
-    cmswpr |= CA_SWPR_NOCTL;
+    cmswpr |= SWPR_NOCTL;
     ctla::Result r = ctla::compile("PRTCTL");
     EXPECT_EQ(r.err, 0);
-    EXPECT_EQ(cmswpr & CA_SWPR_NOCTL, 0);
+    EXPECT_EQ(cmswpr & SWPR_NOCTL, 0);
 }
 
 }  // namespace

@@ -103,10 +103,10 @@ TEST(Dispatch, ControlStatements) {
     seterr(0);
     CN start = action(CN2_START);
     start.seltot = 5;
-    startsw = 1;
+    startsw = START_WAIT;
     cnc = &start;
     EXPECT_EQ(qvlsp(), EX_NEXT);
-    EXPECT_EQ(startsw, 0);
+    EXPECT_EQ(startsw, START_NONE);
     EXPECT_EQ(start.seltot, 5);
     EXPECT_EQ(qvlsp(), EX_NEXT);  // while nothing waits: not counted
     EXPECT_EQ(start.seltot, 4);
@@ -115,11 +115,11 @@ TEST(Dispatch, ControlStatements) {
     cnc = &susp;
     cnstrt1 = nullptr;
     EXPECT_EQ(qvlsp(), EX_EOJ);  // no START copy: end of job
-    EXPECT_EQ(startsw, 1);
+    EXPECT_EQ(startsw, START_WAIT);
     cnstrt1 = &start;
     EXPECT_EQ(qvlsp(), EX_SUSP);
     cnstrt1 = nullptr;
-    startsw = 0;
+    startsw = START_NONE;
 
     for (int op : {CN2_GOTO, CN2_GET}) {
         CN n = action(op);

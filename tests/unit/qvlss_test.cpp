@@ -46,7 +46,7 @@ void fresh(const std::string &rec) {
     setcir(record);
     aasetrecarea(static_cast<int>(len));
     cmlrecl = static_cast<int>(len);
-    startsw = 0;
+    startsw = START_NONE;
     cmerrmsk = 0;
     seterr(0);
 }
@@ -251,10 +251,10 @@ TEST(Condition, FalseWhileWaitingForStart) {
     fresh("A");
     setup(CC_EQ, 1, 1, "B");
     cond.cnstart = &start_node;
-    startsw = 1;
+    startsw = START_WAIT;
     cnc = &cond;
     t2 = cond.type2;
     do_if();
     EXPECT_EQ(cnc, &start_node);
-    startsw = 0;
+    startsw = START_NONE;
 }
