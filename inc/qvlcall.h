@@ -2,6 +2,10 @@
 // name, and the routines under their own names.
 #pragma once
 
+// Most operands a CALL statement passes: the argument vector holds them
+// and the null entry after them.
+enum : int { CALL_MAXARGS = 16 };
+
 extern "C" {
 // Calls the routine `name` (NUL-terminated, upper case) with the vector of
 // field addresses `args`, ended by a null entry. Returns the routine's code,

@@ -76,6 +76,60 @@ enum CN_TYP2 : int {
     CN2_DUMMYR = 79,    // READ from the dummy file
 };
 
+// Ranges of operation codes. The codes below OP_EXEC_FIRST are the file
+// statements, which qvlsf carries out; qvlsp carries out the others.
+enum : int {
+    OP_EXEC_FIRST = 25,     // first code that is not a file statement
+    OP_OPER_FIRST = 26,     // operation statements (26-73): an operand cut at the end of
+    OP_OPER_LAST = 73,      //   its area counts as a failure of the statement
+    OP_SPECIAL_FIRST = 67,  // special statements (CANCEL, SYSTEM, PRINT, LOG ...) from here on
+};
+
+// The file statement that qvlsf carries out: READ to CLOSE.
+inline bool is_file_op(int op) {
+    return op < OP_EXEC_FIRST;
+}
+// An output statement: WRITE to CLOSE or a special statement. A program
+// needs one (error 524), and the engine ends a run that has no input or no
+// output statement left.
+inline bool is_output_op(int op) {
+    return (op >= CN2_WRITE && op <= CN2_CLOSE) || op >= OP_SPECIAL_FIRST;
+}
+// A statement whose executions are output carried out: WRITE, UPDATE,
+// INSERT, DELETE or a special statement (OPEN and CLOSE write no record).
+// A run that carried out none of them ends with return code 16.
+inline bool writes_output(int op) {
+    return (op >= CN2_WRITE && op <= CN2_DELETE) || op >= OP_SPECIAL_FIRST;
+}
+// An operation statement: a cut operand is counted against it.
+inline bool is_oper_op(int op) {
+    return op >= OP_OPER_FIRST && op <= OP_OPER_LAST;
+}
+
+// Condition codes (CN::type2 of a condition).
+enum : int {
+    CC_EQ = 1,
+    CC_LT = 2,
+    CC_GT = 3,
+    CC_NE = 4,
+    CC_GE = 5,
+    CC_LE = 6,
+    CC_ONES = 8,      // mask test: all bits of the mask on
+    CC_MIXED = 9,     //   some on, some off
+    CC_ZEROS = 10,    //   all off
+    CC_DIR = 12,      // the record is a directory record
+    CC_DATA = 13,     // the record is a found file's data
+    CC_EOF = 14,      // the file is at its end
+    CC_NULL = 15,     // the field is empty (NULL with =)
+    CC_NOTNULL = 16,  // the field is not empty (NULL with NE)
+};
+
+// Kinds of a FLAG statement (CN::type3).
+enum : int {
+    FLAG_EOM = 1,  // FLAG EOM: close the current found file (end of member)
+    FLAG_EOD = 2,  // FLAG EOD: end of disk
+};
+
 // Bits of CN::cnflags, in bit order. The statement analysers set them; the
 // allocation phase and the engine read them.
 enum : int {
@@ -129,6 +183,15 @@ struct CN {
     int cnerrs;     // exceptional conditions met
     char *cncmnt;   // the statement's comment (">" comments), or null
 };
+
+// The class of a node: an executable statement (NOW, THEN, ELSE) or a
+// condition (IF and the classes after it).
+inline bool is_action(const CN *n) {
+    return n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE;
+}
+inline bool is_condition(const CN *n) {
+    return n->type1 >= CN1_IF;
+}
 
 struct LB {
     LB *next;

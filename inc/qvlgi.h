@@ -3,6 +3,7 @@
 // routines in qvlcn.h.
 #pragma once
 
+struct CN;
 struct FLD;
 
 // Error numbers of the condition compiler.
@@ -21,5 +22,6 @@ enum : int {
     GI_ERR_NULLOP = 157,    // NULL with an operator other than equal or not equal
 };
 
-int setelem3();        // operator, second operand and scan options of the current node
-int isitarit(FLD *f);  // 1 when the operand is numeric (may record 133 or 135)
+int setelem3();                // operator, second operand and scan options of the current node
+int isitarit(FLD *f);          // 1 when the operand is numeric (may record 133 or 135)
+bool gifiletest(const CN *n);  // the condition tests a file or a record count

@@ -17,24 +17,6 @@ enum : int {
     EX_EOF = -1,   // end of file of the statement's input file
 };
 
-// Condition codes (CN::type2 of a condition).
-enum : int {
-    CC_EQ = 1,
-    CC_LT = 2,
-    CC_GT = 3,
-    CC_NE = 4,
-    CC_GE = 5,
-    CC_LE = 6,
-    CC_ONES = 8,
-    CC_MIXED = 9,
-    CC_ZEROS = 10,
-    CC_DIR = 12,
-    CC_DATA = 13,
-    CC_EOF = 14,
-    CC_NULL = 15,
-    CC_NOTNULL = 16,
-};
-
 // The current record (set by setcir).
 extern char *aacmcir;    // address of its first byte
 extern char *aacmcir1m;  // that address minus 1: address - aacmcir1m is a 1-based position

@@ -118,6 +118,7 @@ enum : unsigned char {
 enum : unsigned char {
     FDIR_CLOSENXT = 0x02,  // close the current found file on the next read
     FDIR_DIRREC = 0x04,    // the last record delivered was a directory record
+    FDIR_EODMARK = 0x08,   // FLAG EOD was carried out (recorded only; nothing reads it)
     FDIR_DATA = 0x10,      // the data of the current found file is being delivered
     FDIR_DIRDATA = 0x20,   // DIRDATA: deliver each found file's records too
     FDIR_FOUND = 0x40,     // this record describes a file found by a directory search

@@ -12,6 +12,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
+#include "qvlgi.h"
 #include "qvlii.h"
 #include "qvlss.h"
 #include "qvltk.h"
@@ -43,11 +44,7 @@ enum : int {
     WORK_DEFAULT_LEN = 80,  // work area length when WORKLEN was not given
     WORK_GUARD_LEN = 16,    // the guard text and its terminator
     STATUS_BADCLASS = 4,    // exit status for a node of an unknown class
-    OP_SPECIAL_FIRST = 67,  // special statements (PRINT, LOG, SYSTEM ...) count as output
-    COND_DIR = 12,          // condition codes that need a file
-    COND_DATA = 13,
-    COND_EOF = 14,
-    ELSE_STACK_STEP = 16,  // the ELSE stack grows by this many entries
+    ELSE_STACK_STEP = 16,   // the ELSE stack grows by this many entries
 };
 
 // Marks the end of the work area so that overruns can be seen.
@@ -84,10 +81,6 @@ void release_tokens() {
         tk = next;
     }
     tk1 = tkc = tksave = tkerr = tkcmnt = nullptr;
-}
-
-bool is_condition(const CN *n) {
-    return n->type1 >= CN1_IF;
 }
 
 }  // namespace
@@ -157,7 +150,7 @@ int link_start() {
     CN *target = cnlast;
     for (CN *n = cnlast->prev; n != nullptr; n = n->prev) {
         n->cnstart = target;
-        if (n->type1 >= CN1_IF || n->type2 != CN2_START) continue;
+        if (is_condition(n) || n->type2 != CN2_START) continue;
         // The START statement's group: false conditions skip to the next START group.
         bool own_no = false;
         CN *g = n;
@@ -183,34 +176,24 @@ int link_start() {
     return err;
 }
 
-bool is_output_op(int op) {
-    return (op >= CN2_WRITE && op <= CN2_CLOSE) || op >= OP_SPECIAL_FIRST;
-}
-
-// A condition that needs a file: a record count, DIR, DATA or EOF.
-bool needs_file(const CN *n) {
-    if (n->type2 == COND_DIR || n->type2 == COND_DATA || n->type2 == COND_EOF) return true;
-    return n->cnfld1 != nullptr && n->cnfld1->fdpkind == POS_RECCNT;
-}
-
 // Checks the program: output statements, files of conditions and FLAG.
 int check_program() {
     bool output = false;
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
-        if (n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE) {
+        if (is_action(n)) {
             if (is_output_op(n->type2)) output = true;
             if (n->type2 == CN2_FLAG && n->cnfile == nullptr) {
                 if (ffin1 == nullptr) return seterr(ERR_NOFILE);
                 n->cnfile = ffin1;
             }
-        } else if (is_condition(n) && needs_file(n)) {
+        } else if (is_condition(n) && gifiletest(n)) {
             if (n->cnfile == nullptr && ffin1 != nullptr) {
                 n->cnfile = ffin1;
                 n->cnflags |= CNF_DEFIN;
             }
             FFREC *f = static_cast<FFREC *>(n->cnfile);
             if (f == nullptr || f->mode == 0) return seterr(ERR_NOFILE);
-            if (n->type2 == COND_EOF) f->ffstat |= FST_KIND14;
+            if (n->type2 == CC_EOF) f->ffstat |= FST_KIND14;
         }
     }
     if (!output) return seterr(ERR_NOOUTPUT);
@@ -220,7 +203,7 @@ int check_program() {
 // Resolves GOTO and DO targets; GG jumps to the END node.
 int resolve_targets() {
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
-        if (n->type1 >= CN1_IF) continue;
+        if (is_condition(n)) continue;
         if (n->type2 == CN2_GOTO || n->type2 == CN2_DO) {
             LB *label = static_cast<LB *>(n->cnfile);
             if (label == nullptr || label->node == nullptr) {
@@ -240,7 +223,7 @@ int resolve_targets() {
 // work area.
 void complete_into_areas(int worklen) {
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
-        if (n->type1 >= CN1_IF || n->type2 != CN2_READ || n->cnfld4 == nullptr) continue;
+        if (is_condition(n) || n->type2 != CN2_READ || n->cnfld4 == nullptr) continue;
         if (n->cnfld4->fdlkind != LEN_NONE) continue;
         n->cnfld4->fdlkind = LEN_REST;
         n->cnfld4->fdlval = worklen;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qvlcall.h"
 #include "qvlcm.h"
 #include "qvlcn.h"
 #include "qvleq.h"
@@ -38,7 +39,6 @@ static int nowunspaced;
 
 enum : int {
     LABEL_MAXKW = 6,       // longer single tokens are always labels
-    CALL_MAXARGS = 16,     // CALL takes at most this many arguments
     LOG_STOPAFT = 50,      // default STOPAFT of a LOG statement without reply
     EOFGRP_STOPAFT = 1,    // default STOPAFT in a group testing only end of file
     CV_NONE = 0,           // cvxx_kwd: not a conversion
@@ -51,7 +51,7 @@ enum : int {
     ERR_GOTO = 18,         // GO not followed by TO
     ERR_LABELTWICE = 82,   // label defined twice
     ERR_NOOPERAND = 95,    // CP, system command or STACK without operand
-    ERR_CALLARGS = 96,     // CALL with more than 16 arguments
+    ERR_CALLARGS = 96,     // CALL with more than CALL_MAXARGS arguments
     ERR_STOPAFT = 131,     // STOPAFT without a value
     ERR_ARGMISSING = 152,  // %n refers to an argument not given
 };

@@ -676,7 +676,7 @@ int qvlfa() {
     if (f == nullptr) return cmerrnum;
     code = cnc->type2;  // the dummy file has operations of its own
     if (cnc->cnfile == nullptr) cnc->cnfile = f;
-    bool action = cnc->type1 < CN1_IF;
+    bool action = !is_condition(cnc);
     if (action) {
         famode(f, code);
         if (code == CN2_CALL) return 0;

@@ -41,8 +41,6 @@ enum : int {
     RC_NOTATEND = 4,         // the primary input was not read to its end
     RC_WRITEFAILED = 44,     // the last output of a file could not be written at its close
     ERR_WRITE = 538,         // a write, update or open failed
-    OP_EXEC_FIRST = 25,      // operations from here on are not file statements
-    OP_SPECIAL_FIRST = 67,   // special statements count as output
     BANNER_TITLE_LEN = 16,   // product title and release at the start of the banner
     BANNER_DATE_OFF = 61,    // the banner's date and time
     BANNER_DATE_LEN = 16,
@@ -140,14 +138,10 @@ void warn2(long value, const char *text) {
 
 namespace {
 
-bool is_action(const CN *n) {
-    return n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE;
-}
-bool is_output_op(int op) {
-    return (op >= CN2_WRITE && op <= CN2_DELETE) || op >= OP_SPECIAL_FIRST;
-}
+// A statement shown with its file in the summary: a file statement or a
+// READ from the dummy file.
 bool is_file_stmt(const CN *n) {
-    return n->type2 < OP_EXEC_FIRST || n->type2 == CN2_DUMMYR;
+    return is_file_op(n->type2) || n->type2 == CN2_DUMMYR;
 }
 
 // Closes the open files: the inputs first, then outputs and updates.
@@ -306,7 +300,7 @@ long statement_lines(bool nosum) {
     id1 = -1;
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
         if (!is_action(n)) {
-            if (n->type1 >= CN1_IF && n->seltot != 0) {
+            if (is_condition(n) && n->seltot != 0) {
                 clearsm();
                 put_edit(COL_SELID, 0, "00009");
                 put_edit(COL_SELTOT, n->seltot, "0,000,000,009");
@@ -315,7 +309,7 @@ long statement_lines(bool nosum) {
             }
             continue;
         }
-        if (is_output_op(n->type2)) outputs += n->seltot;
+        if (writes_output(n->type2)) outputs += n->seltot;
         if (nosum) continue;
         if (is_file_stmt(n)) {
             file_lines(n);

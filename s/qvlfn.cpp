@@ -246,7 +246,7 @@ static void fnspecialname(int kind, const TK *t, FNPARTS *p) {
         case FNS_CARD: strcpy(p->name, "CARD"); break;
         case FNS_DUMMY:
             strcpy(p->name, cnc->type2 == CN2_WRITE ? "DUMMW" : "DUMMR");
-            if (cnc->type1 < CN1_IF && cnc->type2 >= CN2_READ && cnc->type2 <= CN2_CLOSE)
+            if (!is_condition(cnc) && cnc->type2 >= CN2_READ && is_file_op(cnc->type2))
                 cnc->type2 = cnc->type2 == CN2_WRITE ? CN2_DUMMYW : CN2_DUMMYR;
             break;
         default: {

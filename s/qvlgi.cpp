@@ -334,11 +334,17 @@ int gifirst() {
     return giword();
 }
 
-// gifiletest: whether the node tests a file (EOF, DIR, DATA) or a record count.
+}  // namespace
+
+// gifiletest: whether the condition node n tests a file (EOF, DIR, DATA) or
+// a record count, and so needs a file: its own FILE clause, or the primary
+// input given at allocation.
 bool gifiletest(const CN *n) {
     if (n->type2 == CC_DIR || n->type2 == CC_DATA || n->type2 == CC_EOF) return true;
     return n->cnfld1 != nullptr && n->cnfld1->fdpkind == POS_RECCNT;
 }
+
+namespace {
 
 // gifilefree: forgets the tokens of the FILE clause.
 void gifilefree() {

@@ -33,8 +33,6 @@ enum : int {
     DW_RESET = 60,    // ... and what a narrower one becomes
     PD_MIN = 10,      // shallowest page
     PRRECLEN_ON = 8,  // width of the record-length column
-    FLAG_EOM = 1,     // FLAG EOM: end of member
-    FLAG_EOD = 2,     // FLAG EOD: end of disk
     ENC_HIGH = 8,     // shift of the first dump-enclosure character
     ENC_LOW = 0xFF,   // mask of the second one
 };

@@ -39,9 +39,6 @@ enum : int {
     LOGIC_DSNLONG = 23003,  // a built file name reached 256 bytes
 };
 
-// Operation codes whose cut operands count as failures (operations proper).
-enum : int { OP_COUNTCUT_LO = 26, OP_COUNTCUT_HI = 73 };
-
 enum : int {
     RC_OPERAND = 8,   // return code of an action whose operand cannot be used
     WIDE_LEN = 8,     // the big-endian copies of a file's size and byte address
@@ -62,7 +59,7 @@ void *volume_shown;
 
 // True while the node being carried out is an action (class 1 to 3).
 bool in_action() {
-    return cnc != nullptr && cnc->type1 >= CN1_NOW && cnc->type1 <= CN1_ELSE;
+    return cnc != nullptr && is_action(cnc);
 }
 
 // The file the current statement works on, or null.
@@ -477,9 +474,7 @@ __attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
         if (end != nullptr && len > end - cmfldpos) {
             cmfldlensv = len;
             f->fddlen = cmfldlen = static_cast<int>(end - cmfldpos);
-            if (cnc != nullptr && cnc->type1 < CN1_IF && cnc->type2 >= OP_COUNTCUT_LO &&
-                cnc->type2 <= OP_COUNTCUT_HI)
-                scbad();
+            if (cnc != nullptr && !is_condition(cnc) && is_oper_op(cnc->type2)) scbad();
         }
         specend = end;
         return cmfldpos;
@@ -505,12 +500,11 @@ __attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
                                                                        : room);
             if (room <= 0) {
                 scbad();
-                if (cnc != nullptr && cnc->type1 >= CN1_IF) return nullptr;
+                if (cnc != nullptr && is_condition(cnc)) return nullptr;
                 return fail_result(f);
             }
-            if (cnc != nullptr && cnc->type1 >= CN1_IF) return nullptr;
-            if (cnc != nullptr && cnc->type2 >= OP_COUNTCUT_LO && cnc->type2 <= OP_COUNTCUT_HI)
-                scbad();
+            if (cnc != nullptr && is_condition(cnc)) return nullptr;
+            if (cnc != nullptr && is_oper_op(cnc->type2)) scbad();
         }
     } else if (fdpostot == 1) {
         f->fdpflags |= FDP_KNOWN;
@@ -525,9 +519,7 @@ __attribute__((noinline)) static char *qvlsc_terms(FLD *f) {
         if (len > room) {
             cmfldlensv = len;
             cmfldlen = f->fddlen = static_cast<int>(room);
-            if (cnc != nullptr && cnc->type2 >= OP_COUNTCUT_LO && cnc->type2 <= OP_COUNTCUT_HI &&
-                cnc->type1 < CN1_IF)
-                scbad();
+            if (cnc != nullptr && !is_condition(cnc) && is_oper_op(cnc->type2)) scbad();
         }
         specend = end;
     } else {

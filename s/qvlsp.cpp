@@ -30,13 +30,8 @@ enum : int {
     ERR_CANCEL = 513,     // CANCEL
     ERR_CALLOPND = 547,   // a CALL operand cannot be evaluated
     ERR_CALLNAME = 567,   // no CALL routine of that name
-    CALL_MAXARGS = 16,    // most operands a CALL statement compiles
     LOGIC_BADOP = 27009,  // an operation code without an action
     RC_OPFAIL = 8,        // an operation's operand or action failed
-    FLAG_EOM = 1,         // FLAG EOM: close the current found file
-    FLAG_EOD = 2,         // FLAG EOD
-    FDIR_EODMARK = 0x08,  // set by FLAG EOD; nothing reads it
-    GEN_TOCHAR = 0x23,    // conversion code of a RANDOM into a character field
     GEN_MULT = 2309,      // multiplier of both halves of the generator
     GEN_EMASK = 0x7FFF,   // the high half keeps 15 bits
     GEN_EMIN = 0x2000,    // high halves below this are drawn again
@@ -159,7 +154,7 @@ int64_t genval() {
 // target filled with drawn characters.
 int do_gen() {
     if (genval() < 0) return op_failed();
-    if (cnc->cnval != GEN_TOCHAR) {
+    if (cnc->cnval != CVC_UNPKB) {  // a number target: binary to its type
         int rc = cvxx(cnc->cnval);
         if (rc == -1) return EX_NEXT;
         if (rc != 0) return op_failed();

@@ -33,17 +33,8 @@ enum : int {
     RC_TESTFAILED = 6,        // a condition could not be evaluated
     RC_RUNERROR = 44,         // a statement's error ended the run
     MASK_MAX = 256,           // longest mask tested
-    OP_EXEC_FIRST = 25,       // operations from here on go to the special dispatcher
-    OP_SPECIAL_FIRST = 67,    // special statements count as output
     EOF_RECORD_LEN = 80,      // the record length after an end of file
 };
-
-bool is_action(const CN *n) {
-    return n->type1 >= CN1_NOW && n->type1 <= CN1_ELSE;
-}
-bool is_condition(const CN *n) {
-    return n->type1 >= CN1_IF;
-}
 
 // The scan step of a condition (its stopaft), 1 by default.
 int cond_step(const CN *n) {
@@ -387,7 +378,7 @@ int live_io() {
         if (!is_action(n) || (n->cnflags & CNF_CUT) || n->selid == 0) continue;
         if (n->type2 == CN2_READ)
             ++inputs;
-        else if ((n->type2 >= CN2_WRITE && n->type2 <= CN2_CLOSE) || n->type2 >= OP_SPECIAL_FIRST)
+        else if (is_output_op(n->type2))
             ++outputs;
     }
     return inputs != 0 && outputs != 0;
@@ -529,7 +520,7 @@ void do_then() {
         cnc->seltot += 1;
         if (cnc->stopaft > 0 && cnc->seltot >= cnc->stopaft && qvlse() == 0) startsw = START_ENDING;
         t2 = cnc->type2;
-        int result = t2 < OP_EXEC_FIRST ? qvlsf() : qvlsp();
+        int result = is_file_op(t2) ? qvlsf() : qvlsp();
         switch (result) {
             case EX_NEXT:
                 if (cnc->cnflags & CNF_TIMES) {
