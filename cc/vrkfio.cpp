@@ -217,36 +217,61 @@ static bool ffslashstar(const char *p, int len, char after) {
 
 // ---------------------------------------------------------------- errors --
 
-// vrkferrx: records text (else the FFCB's errmsg, else the current file's
+// vrkfname: the name of file f as its error texts show it, into out
+// (capacity cap, always terminated): its DSN without trailing blanks, for
+// a file found by a directory search its path and found name, else path,
+// name and, when there is one, "." and the extension. Returns the length.
+int vrkfname(const FFREC *f, char *out, int cap) {
+    if (cap <= 0) return 0;
+    const char *path = f->path ? f->path : "";
+    int n;
+    if (f->dsn && f->dsn[0]) {
+        n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
+        while (n > 1 && f->dsn[n - 1] == ' ') --n;
+        n = snprintf(out, cap, "%.*s", n, f->dsn);
+    } else if ((f->ffdir & FDIR_FOUND) && f->fndname) {
+        n = snprintf(out, cap, "%s%s", path, f->fndname);
+    } else {
+        n = snprintf(out, cap, "%s%s%s%s", path, f->name, f->ext[0] ? "." : "", f->ext);
+    }
+    return n < cap ? n : cap - 1;
+}
+
+// vrkferrs: records text (else the FFCB's errmsg, else the current file's
 // errtext, else "Unknown error.") as the current file's errtext and the
-// FFCB's errmsg, and prints "vrkfio: text  (Input) F="name"" on standard
-// output unless the text begins with "K" (key not found). Returns null.
-char *vrkferrx(FFCB *fcb, const char *text) {
+// FFCB's errmsg, with reason (an errno value of the failed system call, 0
+// for none) as the file's errsys, and prints "vrkfio: text  (Input)
+// F="name"" on standard output, followed by ": " and the system's text of
+// the reason when there is one, unless the text begins with "K" (key not
+// found). Returns null.
+char *vrkferrs(FFCB *fcb, const char *text, int reason) {
     FFREC *f = fcb->ffcur;
     const char *t = text;
     if (!t) t = fcb->errmsg;
     if (!t && f) t = f->errtext;
     if (!t) t = E_UNKNOWN;
-    if (f) f->errtext = t;
+    if (f) {
+        f->errtext = t;
+        f->errsys = reason;
+    }
     fcb->errmsg = t;
     if (t[0] == 'K') return nullptr;
     fputs("vrkfio: ", stdout);
     fputs(t, stdout);
     if (f) {
-        fputs((f->mode & FMODE_OUT) ? "  (Outpt) F=\"" : "  (Input) F=\"", stdout);
-        if (f->dsn && f->dsn[0]) {
-            int n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
-            while (n > 1 && f->dsn[n - 1] == ' ') --n;
-            fwrite(f->dsn, 1, n, stdout);
-        } else {
-            fputs(f->path ? f->path : "", stdout);
-            fputs(f->name, stdout);
-            if (f->ext[0]) printf(".%s", f->ext);
-        }
-        fputs("\"", stdout);
+        char name[FF_NAMEMAX];
+        vrkfname(f, name, sizeof name);
+        printf("%s%s\"", (f->mode & FMODE_OUT) ? "  (Outpt) F=\"" : "  (Input) F=\"", name);
+        if (reason != 0) printf(": %s", strerror(reason));
     }
     fputs("\n", stdout);
     return nullptr;
+}
+
+// vrkferrx: vrkferrs for a fault of the file's data or of the request,
+// which has no system reason.
+char *vrkferrx(FFCB *fcb, const char *text) {
+    return vrkferrs(fcb, text, 0);
 }
 
 // keynotf: a keyed or positioned read found nothing: clears the end-of-file
@@ -453,6 +478,7 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     char name[FF_NAMEMAX];
     int fd = -1;
     bool named = ffname(f, name, sizeof name);
+    int reason = named ? 0 : ENAMETOOLONG;  // why the file could not be opened
     // A file found by a directory search is read only when it is a plain
     // file: opening a pipe or a device that a mask happened to match would
     // wait for a writer that never comes.
@@ -462,12 +488,16 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     if (named) {
         do fd = open(name, flags, FF_PERMS);
         while (fd < 0 && errno == EINTR);
+        if (fd < 0) reason = errno;
     }
     if (fd < 0) {
         if (f->mode & (FMODE_OUT | FMODE_UPD)) {
             f->ffstat |= FST_OPENFAIL;
-            return vrkferrx(fcb, E_OPENFAIL);
+            return vrkferrs(fcb, E_OPENFAIL, reason);
         }
+        // Not an error: the file reads as empty. The reason is kept for
+        // whoever tells the user why it had no records.
+        f->errsys = reason;
         f->ffstat |= FST_EOF | FST_NOTFND;
         return txtnofile;
     }
@@ -535,6 +565,7 @@ int writeok(FFREC *f) {
         while (done < want) {
             ssize_t n = write(f->fd, f->buf + done, want - done);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0) f->errsys = errno;
             if (n <= 0) break;
             done += static_cast<int>(n);
         }
@@ -557,8 +588,9 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     int isstream = ffstream(f);
     if (!isstream && f->fd <= 0 && f->org != ORG_DIR) return;
     if (ffoutput(f) && f->bufused > 0 && f->errcode != FF_ERRWRITE) {
+        f->errsys = 0;
         if (!writeok(f)) {
-            vrkferrx(fcb, E_WRFINAL);
+            vrkferrs(fcb, E_WRFINAL, f->errsys);
             return;
         }
     }
@@ -566,16 +598,17 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     // before it is closed; a failure there stops the close like a failed
     // last write.
     if (f->ffw && !ffwfinish(f)) {
-        vrkferrx(fcb, E_WRFINAL);
+        vrkferrs(fcb, E_WRFINAL, f->errsys);
         return;
     }
     if (isstream) {
         // A stream keeps what it was given in its own buffer: only its flush
         // shows whether the data arrived.
         FILE *s = static_cast<FILE *>(f->strm);
+        errno = 0;
         if (ffoutput(f) && s && f->errcode != FF_ERRWRITE && (fflush(s) != 0 || ferror(s))) {
             f->errcode = FF_ERRWRITE;
-            vrkferrx(fcb, E_WRFINAL);
+            vrkferrs(fcb, E_WRFINAL, errno);
             return;
         }
     } else if (f->fd > 0) {
@@ -630,12 +663,12 @@ char *topupbuf(FFCB *fcb) {
             } else {
                 got = static_cast<long>(fread(dest, 1, room, s));
             }
-            if (got == 0 && ferror(s)) vrkferrx(fcb, E_READ);
+            if (got == 0 && ferror(s)) vrkferrs(fcb, E_READ, errno);
         } else {
             ssize_t n;
             do n = read(f->fd, dest, room);
             while (n < 0 && errno == EINTR);
-            if (n < 0) vrkferrx(fcb, E_READ);
+            if (n < 0) vrkferrs(fcb, E_READ, errno);
             got = n > 0 ? n : 0;
         }
     }
@@ -1708,8 +1741,9 @@ static int ffstrip(const FFREC *f, const char *rec, int len) {
 // record does not fit. Returns 0 after a failed write (reported).
 static int ffroom(FFCB *fcb, FFREC *f, int need) {
     if (f->bufused + need <= f->iolen) return 1;
+    f->errsys = 0;
     if (writeok(f)) return 1;
-    vrkferrx(fcb, E_WRITE);
+    vrkferrs(fcb, E_WRITE, f->errsys);
     return 0;
 }
 
@@ -1867,7 +1901,7 @@ static char *ffupdate(FFCB *fcb, FFREC *f, char *area) {
     ssize_t n;
     do n = pwrite(f->fd, area, f->reclen, off);
     while (n < 0 && errno == EINTR);
-    if (n != f->reclen) return vrkferrx(fcb, E_UPDATE);
+    if (n != f->reclen) return vrkferrs(fcb, E_UPDATE, n < 0 ? errno : 0);
     f->rba = f->bufpos;
     return area;
 }

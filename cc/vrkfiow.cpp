@@ -48,16 +48,18 @@ int queue_count;
 int unfinished;    // jobs queued or being written
 int writer_state;  // 0 not started, 1 running, -1 could not be started
 
-// Writes len bytes to fd; false on an error or a short write.
-bool write_all(int fd, const char *data, int len) {
+// Writes len bytes to fd. Returns 0 when all were written, else the errno
+// of the failed write, or -1 for a write that stopped short without one.
+int write_all(int fd, const char *data, int len) {
     int done = 0;
     while (done < len) {
         ssize_t n = write(fd, data + done, len - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno != 0 ? errno : -1;
+        if (n == 0) return -1;
         done += static_cast<int>(n);
     }
-    return true;
+    return 0;
 }
 
 void *writer_loop(void *) {
@@ -68,9 +70,9 @@ void *writer_loop(void *) {
         queue_head = (queue_head + 1) % QUEUE_MAX;
         --queue_count;
         pthread_mutex_unlock(&lock);
-        bool ok = write_all(job.fd, job.data, job.len);
+        int failure = write_all(job.fd, job.data, job.len);
         pthread_mutex_lock(&lock);
-        if (!ok) job.ring->failed = 1;
+        if (failure != 0) job.ring->failed = failure;
         --job.ring->inflight;
         --unfinished;
         pthread_cond_broadcast(&finished);
@@ -138,7 +140,8 @@ int ffwhandover(FFREC *f) {
     int len = f->bufused;
     f->bufused = 0;
     pthread_mutex_lock(&lock);
-    bool failed = ring->failed != 0;
+    int failure = ring->failed;
+    bool failed = failure != 0;
     ring->failed = 0;
     if (!failed && len > 0) {
         // The next buffer is free once at most BUFS - 2 others are out.
@@ -153,6 +156,7 @@ int ffwhandover(FFREC *f) {
     pthread_mutex_unlock(&lock);
     if (failed) {
         f->errcode = FF_ERRWRITE;
+        f->errsys = failure > 0 ? failure : 0;
         return 0;
     }
     if (len > 0) {
@@ -170,13 +174,17 @@ int ffwfinish(FFREC *f) {
     FFWRING *ring = f->ffw;
     pthread_mutex_lock(&lock);
     wait_for(ring, 0);
-    bool failed = ring->failed != 0;
+    int failure = ring->failed;
+    bool failed = failure != 0;
     pthread_mutex_unlock(&lock);
     for (int i = 0; i < FFWRING::BUFS; ++i)
         if (i != ring->current) vrkgcorf(&ring->bufs[i], "bufw");
     vrkgcorf(&f->ffw, "ffw");
     --rings_open;
-    if (failed) f->errcode = FF_ERRWRITE;
+    if (failed) {
+        f->errcode = FF_ERRWRITE;
+        f->errsys = failure > 0 ? failure : 0;
+    }
     return failed ? 0 : 1;
 }
 

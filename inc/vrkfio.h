@@ -272,6 +272,7 @@ struct FFREC {
     int32_t iolen;                // bytes of buf used per transfer: bufsize, or more for disk files
     unsigned char ffquick;        // FQ_...: the next plain step may skip vrkfio (see below)
     FFWRING *ffw;                 // output written in the background: its buffers (vrkfiow.cpp)
+    int32_t errsys;               // errno of the system call behind errtext; 0 = none
 };
 
 // The buffers of a file written in the background (tag "ffw"): buf is
@@ -283,7 +284,7 @@ struct FFWRING {
     char *bufs[BUFS];
     int32_t current;   // index of the buffer that is FFREC.buf
     int32_t inflight;  // buffers handed over and not yet written
-    int32_t failed;    // set when a background write failed
+    int32_t failed;    // a background write failed: its errno, or -1 without one
 };
 
 // FFREC.ffquick: set by vrkfio after an ordinary sequential read or write
@@ -420,6 +421,10 @@ inline bool vrkfio_writeq(FFCB *fcb, const char *rec, int len) {
 FFREC *vrkffmake(FFCB *fcb);                  // new current file record after ffcur
 char *vrkferrx(FFCB *fcb, const char *text);  // records and prints an error; null
 char *keynotf(FFCB *fcb);                     // records "Key/Rec not found."; null
+// Records and prints an error whose cause is a failed system call: reason is
+// its errno, shown after the file's name in every report of the error.
+char *vrkferrs(FFCB *fcb, const char *text, int reason);
+int vrkfname(const FFREC *f, char *out, int cap);  // the file's name as errors show it
 
 // Steps of the record path, visible for the keyed reads and for tests.
 char *topupbuf(FFCB *fcb);  // refills the current file's buffer

@@ -192,17 +192,31 @@ static const char *msgfind(int n, int *len) {
 
 // errfile: for a run-time file message, puts "F=", the current file's id and
 // " - " at *at (not beyond limit) and replaces the text by the error text of
-// the last file operation when that concerned the current file.
+// the last file operation when that concerned the current file. Either text
+// is followed by the file's full name in parentheses, and by the system's
+// reason after it when a system call failed, so the message says which
+// file and why; what does not fit the line is cut.
 static void errfile(char **at, const char *limit, const char **text, int *len) {
     if (ffc == nullptr) return;
     int room = static_cast<int>(limit - *at);
     int idlen = static_cast<int>(strnlen(ffc->fileid, FILEID_SHOWN));
     int put = snprintf(*at, room + 1, "F=%-*.*s - ", FILEID_SHOWN, idlen, ffc->fileid);
     *at += put < room ? put : room;
+    int reason = 0;
     if (cmffcb.ffcur == ffc && cmffcb.errmsg != nullptr) {
         *text = cmffcb.errmsg;
         *len = static_cast<int>(strcspn(cmffcb.errmsg, "\r\n"));
+        reason = ffc->errsys;
     }
+    char name[CM_WK_LEN];
+    int namelen = vrkfname(ffc, name, sizeof name);
+    if (namelen == 0 && reason == 0) return;
+    static char full[CM_WK_LEN];  // the text with the name and the reason
+    const char *between = namelen > 0 && reason != 0 ? ": " : "";
+    int n = snprintf(full, sizeof full, "%.*s (%s%s%s)", *len, *text, name, between,
+                     reason != 0 ? strerror(reason) : "");
+    *text = full;
+    *len = n < static_cast<int>(sizeof full) ? n : static_cast<int>(sizeof full) - 1;
 }
 
 // errdump: after a run-time error, dumps the I/O buffer of the current file

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -267,6 +268,11 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     // an input buffer; the run-time lines are loaded now.
     FFREC file = {};
     memcpy(file.fileid, "OUTFILE ", 9);
+    char outpath[] = "/data/";
+    file.path = outpath;
+    memcpy(file.name, "OUTFILE", 8);
+    memcpy(file.ext, "DAT", 4);
+    file.errsys = ENOSPC;  // the operation's text, the file's name and the system's reason
     ffc = &file;
     cmffcb.ffcur = &file;
     cmffcb.errmsg = "Disk full.";
@@ -278,6 +284,8 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     char buffer[16];
     memcpy(buffer, "ABCDEFGHIJKLMNOP", 16);
     memcpy(file.fileid, "INFILE  ", 9);
+    file.path = nullptr;  // a file without a name: the message text alone
+    file.name[0] = file.ext[0] = '\0';
     file.mode = FMODE_IN;
     file.buf = buffer;
     file.bufsize = 16;
@@ -304,7 +312,10 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     EXPECT_EQ(lineIndex(list, std::string(9, ' ') + "----", at + 1), -1);
 
     const std::string pad(18, ' ');
-    at = lineIndex(list, pad + "*** SELECTION TIME ERROR 538 ***   F=OUTFILE  - Disk full.");
+    at = lineIndex(
+        list,
+        pad + "*** SELECTION TIME ERROR 538 ***   F=OUTFILE  - Disk full. (/data/OUTFILE.DAT: " +
+            strerror(ENOSPC) + ")");
     ASSERT_GE(at, 0);
     EXPECT_EQ(list[at - 1], "");
     at = lineIndex(list,

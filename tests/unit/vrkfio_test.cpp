@@ -4,7 +4,9 @@
 // of the record path.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -138,21 +140,22 @@ TEST_F(FioTest, OpenErrors) {
         const char *dir;  // directory of the file, null for the test directory
         const char *text;
         const char *kind;
+        int reason;  // the errno shown after the name; 0 for none
     } cases[] = {
         {"keyed V without lrecl", FMODE_IN, RECFM_V, 0, 0, FOPT_KEY, nullptr,
-         "LRECL (max) reqd for RECFM=V Keyed access.", "Input"},
+         "LRECL (max) reqd for RECFM=V Keyed access.", "Input", 0},
         {"rba V without lrecl", FMODE_IN, RECFM_V, 0, 0, FOPT_RBA, nullptr,
-         "LRECL (max) reqd for RECFM=V Keyed access.", "Input"},
+         "LRECL (max) reqd for RECFM=V Keyed access.", "Input", 0},
         {"buffer below lrecl", FMODE_IN, RECFM_F, 100, 50, 0, nullptr, "Bufsize < LRECL+delims.",
-         "Input"},
+         "Input", 0},
         {"buffer without line end room", FMODE_IN, RECFM_U, 80, 81, 0, nullptr,
-         "Bufsize < LRECL+delims.", "Input"},
-        {"no mode", 0, RECFM_F, 80, 0, 0, nullptr, "Bad OPEN type.", "Input"},
-        {"call record", FMODE_CALL, RECFM_F, 80, 0, 0, nullptr, "Bad OPEN type.", "Input"},
+         "Bufsize < LRECL+delims.", "Input", 0},
+        {"no mode", 0, RECFM_F, 80, 0, 0, nullptr, "Bad OPEN type.", "Input", 0},
+        {"call record", FMODE_CALL, RECFM_F, 80, 0, 0, nullptr, "Bad OPEN type.", "Input", 0},
         {"output in a missing directory", FMODE_OUT, RECFM_F, 80, 0, 0, "/nonexistent/dir/",
-         "OPEN failed.", "Outpt"},
+         "OPEN failed.", "Outpt", ENOENT},
         {"update of a missing file", FMODE_UPD, RECFM_F, 80, 0, 0, "/nonexistent/dir/",
-         "OPEN failed.", "Input"},
+         "OPEN failed.", "Input", ENOENT},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -164,8 +167,10 @@ TEST_F(FioTest, OpenErrors) {
         EXPECT_EQ(io(f, F_OPEN), nullptr);
         std::string said = testing::internal::GetCapturedStdout();
         EXPECT_STREQ(cmffcb.errmsg, c.text);
-        EXPECT_EQ(said,
-                  std::string("vrkfio: ") + c.text + "  (" + c.kind + ") F=\"" + name + "\"\n");
+        std::string reason = c.reason ? std::string(": ") + strerror(c.reason) : "";
+        EXPECT_EQ(said, std::string("vrkfio: ") + c.text + "  (" + c.kind + ") F=\"" + name + "\"" +
+                            reason + "\n");
+        EXPECT_EQ(f->errsys, c.reason);
         EXPECT_FALSE(f->ffstat & FST_OPEN);
         if (c.mode & (FMODE_OUT | FMODE_UPD)) {
             EXPECT_TRUE(f->ffstat & FST_OPENFAIL);
@@ -345,7 +350,8 @@ TEST_F(FioTest, WriteFailures) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(wr(f, "ijkl"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "vrkfio: Write failed.  (Outpt) F=\"/dev/full\"\n");
+              "vrkfio: Write failed.  (Outpt) F=\"/dev/full\": " + std::string(strerror(ENOSPC)) +
+                  "\n");
     EXPECT_EQ(f->errcode, 16);
     EXPECT_EQ(f->bufused, 0);
     // After a failed write close does not try the buffer again.
@@ -362,7 +368,8 @@ TEST_F(FioTest, WriteFailures) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(io(g, F_CLOSE), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "vrkfio: Write final buf failed.  (Outpt) F=\"/dev/full\"\n");
+              "vrkfio: Write final buf failed.  (Outpt) F=\"/dev/full\": " +
+                  std::string(strerror(ENOSPC)) + "\n");
     EXPECT_STREQ(cmffcb.errmsg, "Write final buf failed.");
     g->path = f->path = nullptr;
 
@@ -765,7 +772,8 @@ TEST_F(FioTest, UpdateInPlace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(io(in, F_UPDATE, rec, 3), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "vrkfio: UPDATE failed.  (Input) F=\"" + at("U.TXT") + "\"\n");
+              "vrkfio: UPDATE failed.  (Input) F=\"" + at("U.TXT") + "\": " + strerror(EBADF) +
+                  "\n");
     put("TAB.TXT", "a\tb\n");
     FFREC *t = mkfile("TAB", "TXT", FMODE_UPD, RECFM_U, 80);
     t->tabs = 8;

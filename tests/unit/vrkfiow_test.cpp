@@ -4,6 +4,7 @@
 // fails is reported by the next buffer write or by the close.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sched.h>
 #include <string>
@@ -141,6 +142,7 @@ TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
     ASSERT_GE(failed_at, 0) << "no write failed";
     EXPECT_STREQ(cmffcb.errmsg, "Write failed.");
     EXPECT_EQ(f->errcode, FF_ERRWRITE);
+    EXPECT_EQ(f->errsys, EFBIG) << "the system's reason, also from the background writer";
     io(f, F_CLOSE);
     EXPECT_EQ(cmffcb.errmsg, nullptr) << "the failure is reported once";
     EXPECT_FALSE(f->ffstat & FST_OPEN);
@@ -156,6 +158,7 @@ TEST_F(SizeLimitTest, AFailureOfTheLastBuffersIsReportedByTheClose) {
     io(f, F_CLOSE);
     EXPECT_STREQ(cmffcb.errmsg, "Write final buf failed.");
     EXPECT_EQ(f->errcode, FF_ERRWRITE);
+    EXPECT_EQ(f->errsys, EFBIG);
     EXPECT_EQ(size_of("LIM.OUT"), FF_IOLEN + 1000);
 }
 
