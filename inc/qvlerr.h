@@ -1,6 +1,25 @@
 // Error numbers, return codes and internal inconsistencies.
 #pragma once
 
+// The error numbers, named once in etc/qvlmsg.def beside the message file.
+enum : int {
+#define QVLMSG(number, name) name = number,
+#include "../etc/qvlmsg.def"
+#undef QVLMSG
+    ERR_RUNTIME_FIRST = 500,  // numbers from here on are found during allocation and execution
+};
+
+// The same numbers with their names as text, in the table's order.
+struct QVLMSGNO {
+    int number;
+    const char *name;
+};
+inline constexpr QVLMSGNO qvlmsgnos[] = {
+#define QVLMSG(number, name) {number, #name},
+#include "../etc/qvlmsg.def"
+#undef QVLMSG
+};
+
 extern int cmerrnum;  // the pending error number; 0 = none
 extern int cmerrtot;  // errors reported so far (999 after CANCEL/QUIT)
 extern int cmerrid;   // selection id of the statement that set the return code

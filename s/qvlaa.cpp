@@ -26,19 +26,6 @@ int cmfiletot;
 
 namespace {
 
-// Errors of the phase.
-enum : int {
-    ERR_START_POS = 50,   // the first input statement does not read into position 1
-    ERR_ELSESTACK = 520,  // an ELSE stack entry cannot be obtained
-    ERR_ELSE_NOIF = 521,  // an ELSE or ELSE IF that belongs to no IF
-    ERR_NOLABEL = 522,    // GOTO or DO to a label that is never defined
-    ERR_NOFILE = 523,     // a FLAG or a file condition without a data file
-    ERR_NOOUTPUT = 524,   // no output statement
-    ERR_NOWORK = 543,     // the work area cannot be obtained
-    ERR_OPEN = 571,       // a file cannot be opened
-    ERR_TABSWORK = 578,   // tab expansion without a work area
-};
-
 enum : int {
     RC_ALLOCATED = 48,      // return code once the program checks have passed
     WORK_DEFAULT_LEN = 80,  // work area length when WORKLEN was not given
@@ -108,7 +95,7 @@ int aalink() {
             case CN1_NOW:
             case CN1_IF:
                 if (stack.count > 0) {
-                    err = ERR_ELSE_NOIF;
+                    err = ERR_ELSENOIF;
                     break;
                 }
                 next = other = group = n;
@@ -132,7 +119,7 @@ int aalink() {
             default: std::fputs("Inval cntyp1.\n", cmlogfil); std::exit(STATUS_BADCLASS);
         }
     }
-    if (err == 0 && stack.count > 0) err = ERR_ELSE_NOIF;
+    if (err == 0 && stack.count > 0) err = ERR_ELSENOIF;
     vrkgcorf(&stack.entries, "else");
     cn1act = cn1;
     return err;
@@ -146,7 +133,7 @@ int link_start() {
     int err = 0;
     FLD *area = cnin1 != nullptr ? cnin1->cnfld4 : nullptr;
     if (area != nullptr && !(area->fdpkind == POS_NUM && area->fdpval == 0))
-        err = seterr(ERR_START_POS);
+        err = seterr(ERR_STARTPOS);
     CN *target = cnlast;
     for (CN *n = cnlast->prev; n != nullptr; n = n->prev) {
         n->cnstart = target;

@@ -38,22 +38,13 @@ LB *lbc;      // label found or made last
 static int nowunspaced;
 
 enum : int {
-    LABEL_MAXKW = 6,       // longer single tokens are always labels
-    LOG_STOPAFT = 50,      // default STOPAFT of a LOG statement without reply
-    EOFGRP_STOPAFT = 1,    // default STOPAFT in a group testing only end of file
-    CV_NONE = 0,           // cvxx_kwd: not a conversion
-    CV_SHORTLEN = 3,       // CVx
-    CV_LONGLEN = 4,        // CVxy
-    CV_DIGITBASE = 16,     // x is the high, y the low hexadecimal digit
-    ERR_NOTSUPP = 1,       // recognised but not supported
-    ERR_NONAME = 5,        // label statement or reference without a name
-    ERR_ORDER = 17,        // a class that may not follow the previous one
-    ERR_GOTO = 18,         // GO not followed by TO
-    ERR_LABELTWICE = 82,   // label defined twice
-    ERR_NOOPERAND = 95,    // CP, system command or STACK without operand
-    ERR_CALLARGS = 96,     // CALL with more than CALL_MAXARGS arguments
-    ERR_STOPAFT = 131,     // STOPAFT without a value
-    ERR_ARGMISSING = 152,  // %n refers to an argument not given
+    LABEL_MAXKW = 6,     // longer single tokens are always labels
+    LOG_STOPAFT = 50,    // default STOPAFT of a LOG statement without reply
+    EOFGRP_STOPAFT = 1,  // default STOPAFT in a group testing only end of file
+    CV_NONE = 0,         // cvxx_kwd: not a conversion
+    CV_SHORTLEN = 3,     // CVx
+    CV_LONGLEN = 4,      // CVxy
+    CV_DIGITBASE = 16,   // x is the high, y the low hexadecimal digit
 };
 
 // chkarg modes of the operand completion.
@@ -189,7 +180,7 @@ static int labname(TK *t, char *buf, int bufsize) {
 LB *labmake(const char *kind) {
     TK *t = curtok();
     if (t == nullptr) {
-        seterr(ERR_NONAME);
+        seterr(ERR_MISSING);
         return nullptr;
     }
     char name[CM_WK_LEN + 1];  // a token never outgrows the scratch line
@@ -200,7 +191,7 @@ LB *labmake(const char *kind) {
         lbc = label;
         if (!define) return label;
         if (label->node != nullptr) {
-            seterr(ERR_LABELTWICE);
+            seterr(ERR_TWICE);
             return nullptr;
         }
         label->node = cnc;

@@ -22,8 +22,6 @@ int cmerrtot;  // errors reported so far (999 after CANCEL/QUIT)
 int cmerrid;   // selection id of the statement that set the return code
 
 enum : int {
-    ERR_NOUNDERLINE = 17,    // class-order error: the statement is not underlined
-    ERR_RUNTIME = 500,       // numbers from here on are found during allocation and execution
     LOGIC_CXBASE = 23700,    // logic errors of record compression: base + fault code
     MSG_BLOCKLEN = 8192,     // the block holding the message lines of this run
     MSG_PIECELEN = 100,      // a message-file line is read in pieces of at most 99 characters
@@ -141,7 +139,7 @@ static void errunderline(char mark) {
 // in the block are dropped. Without the file, every text stays missing (the
 // file is looked for once).
 static void msgload(int n) {
-    int want = n < ERR_RUNTIME ? MSGS_COMPILE : MSGS_RUNTIME;
+    int want = n < ERR_RUNTIME_FIRST ? MSGS_COMPILE : MSGS_RUNTIME;
     if (msgloaded == want || msgloaded == MSGS_NOFILE) return;
     FILE *file = openinp('M');
     if (file == nullptr) {
@@ -262,7 +260,7 @@ int qvlerr() {
         errunderline('-');
         return cmerrtot;
     }
-    if (n != ERR_NOUNDERLINE)
+    if (n != ERR_ORDER)
         errunderline('*');
     else
         tkerr = nullptr;
@@ -272,14 +270,14 @@ int qvlerr() {
     const char *text = msgfind(n, &textlen);
 
     memset(cmwk + MSG_LINEPOS, ' ', MSG_LINEBLANKS);
-    const char *hdr = n < ERR_RUNTIME ? hdr_compile : hdr_runtime;
+    const char *hdr = n < ERR_RUNTIME_FIRST ? hdr_compile : hdr_runtime;
     int hdrlen = static_cast<int>(strlen(hdr));
     char *at = cmwk + MSG_HDRPOS;  // where the line is filled
     memcpy(at, hdr, hdrlen);
     vrkedt(at + (strstr(hdr, hdr_mask) - hdr), n, hdr_mask);
     at += hdrlen;
     const char *limit = cmwk + CM_WK_LEN - 2;  // room for the newline and terminator
-    if (n >= ERR_RUNTIME) {
+    if (n >= ERR_RUNTIME_FIRST) {
         qvlprt(msgnull, PT_TEXT, 0);
         if (textlen > 0 && text[0] == 'f') {
             ++text;
@@ -302,7 +300,7 @@ int qvlerr() {
     logline[loglen] = '\n';
     logline[loglen + 1] = '\0';
 
-    if (n < ERR_RUNTIME) {
+    if (n < ERR_RUNTIME_FIRST) {
         qvlprt(cmwk + MSG_HDRPOS, PT_TEXT, 0);
         qvlprt(msgnull, PT_SPACE, 1);
     } else {
@@ -314,7 +312,7 @@ int qvlerr() {
         fputs(logline, errlog());
         fflush(errlog());
     }
-    if (n >= ERR_RUNTIME) errdump();
+    if (n >= ERR_RUNTIME_FIRST) errdump();
     cmerrnum = 0;
     return cmerrtot;
 }

@@ -18,24 +18,6 @@
 #include "vrkgcore.h"
 
 enum : int {
-    ERR_FAVALUE = 7,        // not a valid value (a negative size)
-    ERR_FAWORK = 20,        // work area needed or shorter than the LRECL
-    ERR_FAMODE = 26,        // use conflicts with the file's earlier use
-    ERR_FALABEL = 33,       // bad LABEL value
-    ERR_FADEV = 41,         // unknown DEV value
-    ERR_FAFILL = 46,        // FILL/PAD value longer than one character
-    ERR_FAKEYPOS = 63,      // key access to a sequential file without a key position
-    ERR_FAKEYLEN = 64,      // indexed file without a key length
-    ERR_FAWORKMIN = 66,     // work area length below the minimum
-    ERR_FAFAIL = 83,        // FAIL without NOCLOSE
-    ERR_FARECFM = 84,       // bad RECFM value
-    ERR_FAOPEN = 104,       // bad OPEN value
-    ERR_FACLOSE = 105,      // bad CLOSE value
-    ERR_FACAT = 110,        // keyed or RBA/REC file in a CAT continuation
-    ERR_FAORG = 118,        // organisation conflicts with the file's
-    ERR_FADIRECT = 132,     // VSAM file read both forward and backward
-    ERR_FAVOL = 140,        // VOL or CAT without a value
-    ERR_FASORT = 166,       // bad SORT value
     LOGIC_FANOCODE = 3872,  // a file statement without an operation code
     FA_WORKMIN = 22,        // least work area of a file that is not fixed
     FA_TABDEF = 8,          // tab width of TABS without a number
@@ -121,7 +103,7 @@ static int fanum(int *out) {
 // fasize: a number that must not be negative (a length or a size).
 static int fasize(int *out) {
     int err = fanum(out);
-    if (err == 0 && *out < 0) err = faerr(ERR_FAVALUE);
+    if (err == 0 && *out < 0) err = faerr(ERR_NOTVALUE);
     return err;
 }
 
@@ -177,7 +159,7 @@ static void famode(FFREC *f, int code) {
     if (f->mode == 0)
         f->mode = static_cast<unsigned char>(want);
     else if (!(f->mode & want))
-        seterr(ERR_FAMODE);
+        seterr(ERR_FILEMODE);
 }
 
 // faorg: the organisation keywords. Returns 0 or error 118.
@@ -187,7 +169,7 @@ static int faorg(FFREC *f) {
         if (f->org == ORG_SEQ)
             f->org = o.org;
         else if (f->org != o.org)
-            return faerr(ERR_FAORG);
+            return faerr(ERR_ORG);
         if (o.dirdata) {
             f->ffdir |= FDIR_DIRDATA;
             cmsw4 |= SW4_CAT;
@@ -211,7 +193,7 @@ static int dirget(FFREC *f) {
             if (letter != nullptr)
                 sort = letter[0];
             else
-                err = ERR_FASORT;
+                err = ERR_SORT;
         }
     }
     if (err == 0 && tokf("SUB,SUBDIR,NOSUB") != nullptr) {
@@ -254,7 +236,7 @@ static int fatape(FFREC *f) {
         if (tokt("NO") != nullptr)
             f->fftape |= FTAPE_NOLABEL;
         else if (tokt("STD,YES") == nullptr)
-            return faerr(ERR_FALABEL);
+            return faerr(ERR_LABEL);
     }
     if (tokf("LTM") != nullptr) {
         if (tokt("YES") != nullptr)
@@ -266,7 +248,7 @@ static int fatape(FFREC *f) {
         if (tokt("NORWD,NOREW,LEAVE") != nullptr)
             f->fftape |= FTAPE_NOREW;
         else if (tokt("RWD,REW") == nullptr)
-            return faerr(ERR_FAOPEN);
+            return faerr(ERR_OPENVAL);
     }
     if (tokf("CL,CLOSE") != nullptr) {
         if (tokt("UNLD,RUN") != nullptr)
@@ -274,7 +256,7 @@ static int fatape(FFREC *f) {
         else if (tokt("NOREW,NORWD,LEAVE,NOFLUSH") != nullptr)
             f->fftape |= FTAPE_NOREW;
         else if (tokt("RWD,REW") == nullptr)
-            return faerr(ERR_FACLOSE);
+            return faerr(ERR_CLOSEVAL);
     }
     return 0;
 }
@@ -288,18 +270,18 @@ static int farecfm(FFREC *f) {
         if (r.rdwlen != 0) f->rdwlen = r.rdwlen;
         return 0;
     }
-    return faerr(ERR_FARECFM);
+    return faerr(ERR_RECFM);
 }
 
 // fadevice: DEFER, VOL, CAT, DEV, PASS, the tape clauses and RECFM.
 // Returns 0 or the error of the first bad one.
 static int fadevice(FFREC *f) {
     if (tokf("DEFER") != nullptr) f->ffstat |= FST_REOPEN;
-    if (tokf("VOL") != nullptr && !faskip()) return faerr(ERR_FAVOL);
-    if (tokf("CAT") != nullptr && !faskip()) return faerr(ERR_FAVOL);
+    if (tokf("VOL") != nullptr && !faskip()) return faerr(ERR_VOL);
+    if (tokf("CAT") != nullptr && !faskip()) return faerr(ERR_VOL);
     char *dev = tokf("DEV,DEVICE");
     if (dev != nullptr && dev[0] != '\0') {
-        if (strstr(fadevices, dev) == nullptr) return faerr(ERR_FADEV);
+        if (strstr(fadevices, dev) == nullptr) return faerr(ERR_DEV);
         faskip();
     }
     if (tokf("PASS,PASSWD,PASSWORD") != nullptr) faskip();
@@ -397,7 +379,7 @@ static int faoptions(FFREC *f) {
     }
     if (tokf("FAIL") != nullptr) {
         f->ffopt |= FOPT_FAIL;
-        if (tokt("NOCLOSE,NOCL") == nullptr) return faerr(ERR_FAFAIL);
+        if (tokt("NOCLOSE,NOCL") == nullptr) return faerr(ERR_FAIL);
     }
     if (tokf("TRUNC") != nullptr) f->ffstat |= FST_TRUNC;
     if (tokf("NOTRUNC") != nullptr || (f->mode & FMODE_IN)) f->ffstat &= ~FST_TRUNC;
@@ -421,7 +403,7 @@ static int fillget(char *out, int *err) {
         *out = t->str[0];
         faskip();
     } else {
-        *err = ERR_FAFILL;
+        *err = ERR_FILL;
     }
     tokfu();
     return 1;
@@ -463,7 +445,7 @@ static int fakeys(FFREC *f) {
         f->keylen = n;
         f->ffopt |= FOPT_KEYLEN;
     } else if (f->org == ORG_INDX && f->keylen == 0) {
-        return faerr(ERR_FAKEYLEN);
+        return faerr(ERR_KEYLEN);
     }
     if (tokf("RESET,REUSE") != nullptr) f->ffstat |= FST_REPLACE;
     if (tokf("APPEND,APP") != nullptr) f->ffstat &= ~FST_REPLACE;
@@ -499,10 +481,10 @@ static int fadirection(FFREC *f, int code) {
     if (tokf("BWD") != nullptr) {
         cnc->cnflags |= CNF_BWD;
         f->ffvsam |= FVSAM_BWD;
-        return (f->ffvsam & FVSAM_FWD) ? faerr(ERR_FADIRECT) : 0;
+        return (f->ffvsam & FVSAM_FWD) ? faerr(ERR_DIRECTION) : 0;
     }
     if (tokf("FWD") == nullptr) f->ffvsam |= FVSAM_FWD;
-    if (code == CN2_READ && (f->ffvsam & FVSAM_BWD)) return faerr(ERR_FADIRECT);
+    if (code == CN2_READ && (f->ffvsam & FVSAM_BWD)) return faerr(ERR_DIRECTION);
     return 0;
 }
 
@@ -514,8 +496,7 @@ static int fakeyop(FFREC *f, int flags) {
     if (chkarg(&c->cnfld3, GK_FAKEY) != 0) return cmerrnum;
     c->cnval = FA_CONVKEY;
     f->ffkey |= (flags & CNF_START) ? FA_KEYSTART : FA_KEYREAD;
-    if (f->org == ORG_SEQ && (!(f->ffopt & FOPT_KEYPOS) || f->keypos < 0))
-        return faerr(ERR_FAKEYPOS);
+    if (f->org == ORG_SEQ && (!(f->ffopt & FOPT_KEYPOS) || f->keypos < 0)) return faerr(ERR_KEYPOS);
     if (c->cnfld3->fdlkind == LEN_CONST && c->cnfld3->fdlval > f->keylen)
         f->keylen = c->cnfld3->fdlval;
     return 0;
@@ -571,7 +552,7 @@ static int fainput(FFREC *f, int code) {
     if (f->org == ORG_VSAM && (err = fadirection(f, code)) != 0) return err;
     if (code >= CN2_READ && code <= CN2_DELETE && (err = faaccess(f)) != 0) return err;
     if ((c->cnflags & CNF_CAT) && (f->ffopt & (FOPT_KEY | FOPT_RBA | FOPT_REC)))
-        return faerr(ERR_FACAT);
+        return faerr(ERR_CATKEYED);
     return 0;
 }
 
@@ -607,7 +588,7 @@ int workval(int min) {
     int n = 0;
     int err = fanum(&n);
     if (err != 0) return err;
-    if (n < min) return faerr(ERR_FAWORKMIN);
+    if (n < min) return faerr(ERR_WORKMIN);
     cmset4(ux + UX_WORKLEN, n);
     return 0;
 }
@@ -624,14 +605,14 @@ static int faprimary(FFREC *f, int code) {
     int err = workval(min);
     if (err != 0) return err;
     int worklen = cmget4(ux + UX_WORKLEN);
-    if (worklen == 0) return (cmfiles & FILES_INTO) ? faerr(ERR_FAWORK) : 0;
+    if (worklen == 0) return (cmfiles & FILES_INTO) ? faerr(ERR_WORK) : 0;
     if (code != CN2_READ) return 0;
     FLD *area = cnc->cnfld4;
     if (area != nullptr && area->fdlkind == LEN_NONE) {
         area->fdlkind = LEN_REST;
         area->fdlval = worklen;
     }
-    if (worklen < f->lrecl) return faerr(ERR_FAWORK);
+    if (worklen < f->lrecl) return faerr(ERR_WORK);
     return 0;
 }
 

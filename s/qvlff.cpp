@@ -40,7 +40,6 @@ enum : int {
     RC_NOOUTPUT = 16,        // no output statement was carried out
     RC_NOTATEND = 4,         // the primary input was not read to its end
     RC_WRITEFAILED = 44,     // the last output of a file could not be written at its close
-    ERR_WRITE = 538,         // a write, update or open failed
     BANNER_TITLE_LEN = 16,   // product title and release at the start of the banner
     BANNER_DATE_OFF = 61,    // the banner's date and time
     BANNER_DATE_LEN = 16,

@@ -29,20 +29,15 @@ FFREC *ffCARD;    // the card-reader file
 FFREC *ffinlast;  // the file of the last record read
 
 enum : int {
-    FN_TEXTMAX = 255,          // longest file-name operand
-    FN_BASEMAX = 8,            // longest base name kept in FFREC::name
-    FN_DOTEXTMAX = 4,          // longest extension counted with its dot
-    FN_DIRTERMMAX = 254,       // longest directory text dirterm accepts
-    FN_PATHMAX = 4096 + 1024,  // room for a base directory and a name's directory part
-    FN_DUMMYLEN = 80,          // current record length of the dummy file
-    FN_STREAMLETTER = 3,       // "STDIN", "STDOUT", "STDERR": the letter after "STD"
-    ERR_FNNOTSUPP = 1,         // TAB, TABLE or SQL as a file name
-    ERR_FNAME = 30,            // file name missing, empty or too long
-    ERR_FNDSN = 138,           // DSN operand invalid or different from before
-    ERR_FNCASE = 158,          // a known name in another letter case, or of the other kind
-    ERR_FNTAB = 159,           // TAB after a file name
-    LOGIC_FNSTREAM = 6501,     // a standard stream letter that is none of I, O, E
-    LOGIC_FNDIRTERM = 6502,    // dirterm on a null or over-long text
+    FN_TEXTMAX = 255,                       // longest file-name operand
+    FN_BASEMAX = 8,                         // longest base name kept in FFREC::name
+    FN_DOTEXTMAX = 4,                       // longest extension counted with its dot
+    FN_DIRTERMMAX = 254,                    // longest directory text dirterm accepts
+    FN_PATHMAX = 4096 + 1024,               // room for a base directory and a name's directory part
+    FN_DUMMYLEN = 80,                       // current record length of the dummy file
+    FN_STREAMLETTER = 3,                    // "STDIN", "STDOUT", "STDERR": the letter after "STD"
+    LOGIC_FNSTREAM = 6501,                  // a standard stream letter that is none of I, O, E
+    LOGIC_FNDIRTERM = 6502,                 // dirterm on a null or over-long text
     GK_DSNTRY = GK_TRIAL | GK_END | GK_AT,  // a DSN operand compared with the known one
     GK_DSNNEW = GK_DSNTRY | GK_LIT,         // a DSN operand of a new DSN file
 };
@@ -296,7 +291,7 @@ static FFREC *fnfind(const FNPARTS *p, int *err) {
         if (same && strcmp(p->name, f->name) == 0 && strcmp(p->ext, f->ext) == 0 &&
             strcmp(p->path, path) == 0)
             return f;
-        *err = ERR_FNCASE;
+        *err = ERR_NAMECASE;
         return nullptr;
     }
     return nullptr;
@@ -356,19 +351,19 @@ static void fldfree(FLD **pp) {
 
 // fndsn: the DSN operand at the current token for the DSN file f. A file
 // that has a name field already must be given the same one again. Returns
-// 0 or ERR_FNDSN.
+// 0 or ERR_DSN.
 static int fndsn(FFREC *f) {
     f->ffstat |= FST_DSN | FST_REOPEN;
     if (f->dsnfld == nullptr) {
         if (chkarg(&f->dsnfld, GK_DSNNEW) == 0) return 0;
         fldfree(&f->dsnfld);  // a later statement may give a valid one
-        return ERR_FNDSN;
+        return ERR_DSN;
     }
     if (f->dsnfld->fdpkind == POS_ADDR) {
         TK *t = tokdata();
         if (t == nullptr || t->len != f->dsnfld->fddlen ||
             memcmp(t->str, f->dsnfld->fddata, t->len) != 0)
-            return ERR_FNDSN;
+            return ERR_DSN;
         tkc = t;
         tokdel();
         return 0;
@@ -379,12 +374,12 @@ static int fndsn(FFREC *f) {
     int rc = chkarg(&again, GK_DSNTRY);
     bool same = rc == 0 && fldsame(again, f->dsnfld);
     fldfree(&again);
-    return same ? 0 : ERR_FNDSN;
+    return same ? 0 : ERR_DSN;
 }
 
 // fnfirst: the DSN forms at the operand t. Sets *kind to FNK_DSN and names p
 // when the operand is "DSN" or a name followed by "DSN"; a following TABLE
-// or SQL is ERR_FNNOTSUPP, a following TAB ERR_FNTAB. Returns 0 or an error.
+// or SQL is ERR_NOTSUPP, a following TAB ERR_FNTAB. Returns 0 or an error.
 static int fnfirst(TK *t, int *kind, FNPARTS *p) {
     tkc = t;
     if (tokt("DSN") != nullptr) {
@@ -393,7 +388,7 @@ static int fnfirst(TK *t, int *kind, FNPARTS *p) {
         return 0;
     }
     tokdel();
-    if (tokt("TABLE,SQL") != nullptr) return ERR_FNNOTSUPP;
+    if (tokt("TABLE,SQL") != nullptr) return ERR_NOTSUPP;
     if (tokt("TAB") != nullptr) return ERR_FNTAB;
     if (tokt("DSN") != nullptr) {
         if (t->len < 1 || t->len > FN_BASEMAX) return ERR_FNAME;
@@ -413,7 +408,7 @@ static FFREC *fncompile() {
     if (t == nullptr) t = tokfu();
     if (t == nullptr) return fnexit(ERR_FNAME);
     if (fnisword(t, "TAB") || fnisword(t, "TABLE") || fnisword(t, "SQL"))
-        return fnexit(ERR_FNNOTSUPP);
+        return fnexit(ERR_NOTSUPP);
     FNPARTS parts;  // the parts of the name
     memset(&parts, 0, sizeof parts);
     parts.plain = 1;

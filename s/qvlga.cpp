@@ -27,24 +27,7 @@ namespace {
 
 // Error numbers of the operation compiler.
 enum : int {
-    ERR_UNSUPPORTED = 1,  // conversion 0x36 or 0x63
-    ERR_MISSING = 5,      // CVDATE without operands
-    ERR_NOTVALUE = 7,     // RANDOM range that is not two numbers
-    ERR_NEGLEN = 9,       // negative record length
-    ERR_NOWTO = 45,       // CVDATE not followed by NOW TO DATECB
-    ERR_NOTO = 51,        // no TO/INTO
-    ERR_NOFROM = 52,      // no FR/FROM
-    ERR_NODEST = 59,      // two numbers and no result field; no conversion length
-    ERR_TOOLONG = 62,     // constant operand longer than its type allows
-    ERR_NOLEN = 69,       // no operand has a length
-    ERR_INTONUM = 78,     // the result would be stored into a number
-    ERR_CONVLEN = 80,     // constant length over the conversion type's maximum
-    ERR_NOBY = 81,        // MULT/DIV without BY (or INTO)
-    ERR_NORANGE = 94,     // RANDOM without RANGE for a non-character target
-    ERR_PTRTERM = 127,    // pointer target with an offset or several terms
-    ERR_TABLEN = 144,     // translation table not 256 bytes long
-    ERR_TRANSTR = 145,    // TRAN strings missing or of different lengths
-    LOGIC_BADOP = 7101,   // qvlga called with an operation it does not compile
+    LOGIC_BADOP = 7101,  // qvlga called with an operation it does not compile
 };
 
 // Operand modes (chkarg bits) of the operation statements.
@@ -167,7 +150,7 @@ void ga_source(int op) {
     } else if (chkarg(src, GA_SRC_VALUE) == 0) {
         ga_setlen(*src, GA_SRCPOS_LEN);
         if (op == CN2_LRECL && (*src)->fdpkind == POS_VALUE && (*src)->fdpval < 0)
-            seterr(ERR_NEGLEN);
+            seterr(ERR_BELOW1);
     } else if (chkarg(src, GA_SRC_POS) == 0) {
         ga_setlen(*src, GA_SRCPOS_LEN);
     }
@@ -181,7 +164,7 @@ void ga_setval(int op) {
         if (chkarg(&cnc->cnfld1, GA_PTR_TARGET) != 0) return;
         if (dst->fdpval != 0 || (dst->fdpflags & FDP_CHAIN) ||
             (dst->fdpkind != POS_ATV && dst->fdpkind != POS_ATNAMEV)) {
-            seterr(ERR_PTRTERM);
+            seterr(ERR_PTRTARGET);
             return;
         }
     } else {
@@ -534,7 +517,7 @@ void ga_operands(int op) {
 // Codes 36, 38, 39, 40, 41.
 void ga_move(int op) {
     if (op == CN2_CONV && (cnc->cnval == CVC_CHARF || cnc->cnval == CVC_FCHAR)) {
-        seterr(ERR_UNSUPPORTED);
+        seterr(ERR_NOTSUPP);
         return;
     }
     if (op == CN2_MOVE) {
@@ -570,7 +553,7 @@ void ga_cvdate() {
         return;
     }
     if (tokt("NOW") == nullptr || tokt("TO") == nullptr || tokt("DATECB") == nullptr) {
-        seterr(ERR_NOWTO);
+        seterr(ERR_UNUSED);
         return;
     }
     FLD *date = cnc->cnfld1;

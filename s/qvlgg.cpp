@@ -40,11 +40,6 @@ enum : int {
     RC_START = 52,         // return code until allocation has checked the program
     RC_NONAM = 56,         // the site-options file was not found
     RC_MAXSTATUS = 255,    // highest exit status a shell can see unchanged
-    ERR_NOEXEC = 4,        // errors in the control statements: nothing is executed
-    ERR_SUSP = 36,         // SUSP without START
-    ERR_UNUSED = 45,       // a token was not used
-    ERR_OPTION = 155,      // option given twice, without a value, or log not opened
-    ERR_INC = 156,         // INC without a name or of a file that cannot be opened
     NAM_MAXLINE = 222,     // lines of the site-options file read beyond this are ignored
     SEP_NAM = 255,         // separator value while the site-options file is read
     SEP_DEFAULT = '!',     // the statement separator unless the site options set one

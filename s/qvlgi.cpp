@@ -160,7 +160,7 @@ int gisecond(TK **start) {
         else if (cnc->type2 == CC_NE)
             cnc->type2 = CC_NOTNULL;
         else
-            seterr(GI_ERR_NULLOP);
+            seterr(ERR_NULLOP);
         return cmerrnum;
     }
     chkarg(p3, GI_MODE_VAL3);
@@ -180,7 +180,7 @@ int giptr() {
     bool plain = (t->flags & TKF_WORD) && !(t->flags & (TKF_QUOTED | TKF_HEX)) && t->len >= 1 &&
                  t->str[0] == '@' && std::memchr(t->str, '+', t->len) == nullptr &&
                  std::memchr(t->str, '-', t->len) == nullptr;
-    if (!plain) return seterr(GI_ERR_PTR);
+    if (!plain) return seterr(ERR_PTRNAME);
     cnc->cnptr = atmake(t->str + 1);
     tkc = t;
     tokdel();
@@ -196,7 +196,7 @@ int gioptions() {
     if (tokf("STEP") != nullptr) {
         int step = valnnn();
         if (cmerrnum != 0) return cmerrnum;
-        if (step < 1) return seterr(GI_ERR_STEP);
+        if (step < 1) return seterr(ERR_BELOW1);
         cnc->stopaft = step;
         cnc->cnflags |= CNF_STEP | CNF_SCAN;
     }
@@ -225,7 +225,7 @@ int giagree(TK *start) {
     if (num1 != num3) {
         bool plain = f3->fdpkind == POS_VALUE;
         if (!plain || start == nullptr || (f1p->fdlkind != LEN_NONE && !(cnc->cnflags & CNF_SCAN)))
-            return seterr(GI_ERR_NUMCHAR);
+            return seterr(ERR_NUMCHAR);
         giunuse(start);
         tkc = start;
         fldmake(&cnc->cnfld3);
@@ -234,7 +234,7 @@ int giagree(TK *start) {
     }
     bool typed = f1p->fdtype != STR_NONE && f3->fdtype != STR_NONE;
     if (typed && f1p->fdtype != f3->fdtype && f1p->fdpkind != POS_VALUE && f3->fdpkind != POS_VALUE)
-        return seterr(GI_ERR_TYPES);
+        return seterr(ERR_TYPES);
     return cmerrnum;
 }
 
@@ -246,9 +246,9 @@ int gilengths() {
     FLD *f3 = cnc->cnfld3;
     bool none1 = f1p->fdlkind == LEN_NONE;
     bool none3 = f3->fdlkind == LEN_NONE;
-    if (none1 && none3) return seterr(GI_ERR_NOLEN);
+    if (none1 && none3) return seterr(ERR_NOLEN);
     if (!none1 && !none3) return cmerrnum;
-    if (cnc->cnflags & (CNF_FILL | CNF_SCAN | CNF_STEP)) return seterr(GI_ERR_BORROW);
+    if (cnc->cnflags & (CNF_FILL | CNF_SCAN | CNF_STEP)) return seterr(ERR_BORROW);
     if (none1) {
         f1p->fdlkind = LEN_OP3;
         f1p->fdlval = 0;
@@ -264,7 +264,7 @@ int gilengths() {
 // operand a 4-byte binary value. Returns the recorded error (8 when no
 // word is there).
 int giword() {
-    if (tokf(giwords) == nullptr) return seterr(GI_ERR_NOCOND);
+    if (tokf(giwords) == nullptr) return seterr(ERR_NOCOND);
     const char *word = tksave->str;
     tokfu();  // the word may stand anywhere: the rest starts at the first token left
     struct {
@@ -301,7 +301,7 @@ int giword() {
         f->fdtype = STR_BIN;
         return cmerrnum;
     }
-    return seterr(GI_ERR_NOCOND);
+    return seterr(ERR_NOCOND);
 }
 
 // gifirst: the first operand: P ANY, a P field (with an end position
@@ -433,9 +433,9 @@ int isitarit(FLD *f) {
         case STR_BIN:
             if (f->fdlkind == LEN_CONST && !(f->fdlflags & FDL_CHAIN) && f->fdlval <= GI_NUMLEN_MAX)
                 return 1;
-            seterr(GI_ERR_BINLONG);
+            seterr(ERR_BINLONG);
             return 0;
-        default: seterr(GI_ERR_NONUM); return 0;
+        default: seterr(ERR_NONUM); return 0;
     }
 }
 
@@ -448,17 +448,17 @@ int setelem3() {
     giopfound = false;
     cnc->type2 = CC_EQ;
     giopscan();
-    if (gifurther && !giopfound) return seterr(GI_ERR_NOCOND);
+    if (gifurther && !giopfound) return seterr(ERR_NOCOND);
     TK *start = nullptr;  // where the second operand started
     if (gisecond(&start) != 0) return cmerrnum;
     if (cnc->type2 == CC_NULL || cnc->type2 == CC_NOTNULL) return cmerrnum;
     if (gioptions() != 0) return cmerrnum;
     if (cnc->cnflags & CNF_ENDLEN) {
         // A range is searched for the value; it cannot also be padded.
-        if (cnc->cnflags & CNF_FILL) return seterr(GI_ERR_SCANFILL);
+        if (cnc->cnflags & CNF_FILL) return seterr(ERR_SCANFILL);
         cnc->cnflags |= CNF_SCAN;
     }
-    if ((cnc->cnflags & CNF_SCAN) && (cnc->cnflags & CNF_FILL)) return seterr(GI_ERR_SCANFILL);
+    if ((cnc->cnflags & CNF_SCAN) && (cnc->cnflags & CNF_FILL)) return seterr(ERR_SCANFILL);
     if (giagree(start) != 0) return cmerrnum;
     return gilengths();
 }

@@ -27,16 +27,6 @@ int cmchktyp;
 const int fdtypmax[STR_TYPES] = {FLD_NOLIMIT, FLD_NOLIMIT, 8, 256, 16, FLD_NOLIMIT, 8, 31};
 
 enum : int {
-    ERR_MODE = 2,           // invalid mode; a literal where a position is held
-    ERR_MISSING = 5,        // operand missing
-    ERR_NOTVALUE = 7,       // not a valid value or operand here
-    ERR_BELOW1 = 9,         // position below 1 where a field position is required
-    ERR_QLITONLY = 42,      // a bare word where only a quoted literal is allowed
-    ERR_NOLEN = 69,         // P/POS given but no length
-    ERR_ENDBEFORE = 74,     // end position before the start position
-    ERR_BELOW1LEN = 75,     // position below 1 in a field with a length
-    ERR_TYPE = 79,          // bad TYPE= value
-    ERR_PTRTERM = 137,      // a value operand's term is not L, @ or @name
     LOGIC_LITCHAIN = 7202,  // a literal stored into a chained descriptor
     LOGIC_FLDNULL = 9301,   // fldmake without a place for the descriptor
     VALUE_LEN = 4,          // a value operand is a 4-byte binary number

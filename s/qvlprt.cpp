@@ -43,7 +43,6 @@ enum : int {
     RC_OPENFAIL = 1,     // exit status: the list file cannot be opened
     RC_WRITEFAIL = 77,   // exit status: a write to the list file fell short
     RC_BADTYPE = 5,      // exit status: a print type outside the table
-    ERR_NOTERM = 570,    // no controlling terminal for a reply
     PRT_RECLENW = 8,     // columns of the record-length column when it is on
     PRT_CLEARW = 132,    // print columns blanked between lines of dumps
     PRT_PREFIX = 20,     // columns of the record-print line prefix

@@ -18,12 +18,6 @@
 #include "vrkgcore.h"
 
 enum : int {
-    ERR_NOTSUPP = 1,       // conversions 0x36 and 0x63
-    ERR_GEOM = 6,          // page width, data width or page depth too small
-    ERR_PRTTYPE = 22,      // TYPE with an unknown value
-    ERR_CATREAD = 86,      // CAT not preceded by a READ
-    ERR_FLAGKIND = 121,    // FLAG without EOM or EOD
-    ERR_DUMPENC = 167,     // DUMPENC value not one or two characters
     CANCEL_ERRTOT = 999,   // error count that keeps a cancelled run from executing
     SPACE_MAXLINES = 255,  // SPACE and LINE counts above this start a new page
     SECS_MIN = 60,
@@ -332,9 +326,6 @@ int cvxx_rtn(int conv) {
 // names in a statement by their stored values before it is recognised.
 
 enum : int {
-    ERR_EQUNAME = 31,       // EQU without a plain name and a value, or a value equal to the name
-    ERR_EQUTWICE = 82,      // EQU of a name already defined
-    ERR_EQUDEEP = 114,      // too many substitutions in one statement
     LOGIC_EQUNOEND = 3301,  // a stored value without its end marker
     // Substitutions per statement. Values made by EQU cannot lead back to
     // their own name, but environment values can (a variable whose value is
@@ -433,7 +424,7 @@ int equ_rtn() {
         if (entry->kind == EQK_ENV && !(entry->eqflags & EQF_REDEFINED))
             redefine = true;
         else
-            err = ERR_EQUTWICE;
+            err = ERR_TWICE;
     }
     if (err != 0) {
         if (name != nullptr) tkc = name;
@@ -647,7 +638,7 @@ void eqsubst() {
         }
         if (++inserts > EQU_MAXINSERT) {
             tkc = r;
-            seterr(ERR_EQUDEEP);
+            seterr(ERR_TOODEEP);
             return;
         }
         ref.dflags = r->flags & (TKF_EQ | TKF_COMMA);
@@ -663,16 +654,11 @@ void eqsubst() {
 // OPTION: run-wide settings, taken when the statement is analysed.
 
 enum : int {
-    ERR_OPTNAME = 5,       // DEFDIR without a path
-    ERR_OPTEOF = 67,       // EOF without a two-character value
-    ERR_OPTSEP = 117,      // SEP value not one character
-    ERR_OPTENVFAIL = 161,  // ENVFAIL without a valid value
-    ERR_OPTDEFDIR = 169,   // DEFDIR after a file was declared
-    OPT_WORKMIN = 22,      // the shortest work area
-    OPT_EOFLEN = 2,        // length of the EOF value
-    HD1_TITLE = 2,         // the title in hd1 ...
-    HD2_TITLE = 0,         // ... and its underline in hd2
-    HD_TITLEMAX = 56,      // longest title
+    OPT_WORKMIN = 22,  // the shortest work area
+    OPT_EOFLEN = 2,    // length of the EOF value
+    HD1_TITLE = 2,     // the title in hd1 ...
+    HD2_TITLE = 0,     // ... and its underline in hd2
+    HD_TITLEMAX = 56,  // longest title
 };
 
 // Consumes the data token t and makes the token after it current.
@@ -739,7 +725,7 @@ static void optenvfail() {
     TK *t = curtok();
     if (t == nullptr || !(t->flags & TKF_QUOTED) || (t->flags & TKF_HEX) ||
         (t->flags2 & TKF2_CONT)) {
-        seterr(ERR_OPTENVFAIL);
+        seterr(ERR_ENVFAIL);
         return;
     }
     char *text = vrkgnew<char>(t->len + 1, 0, "env");
@@ -758,7 +744,7 @@ static void optdefdir() {
     if (tokf("DEFDIR,DFLTDIR,DEFAULTDIR") == nullptr) return;
     TK *t = curtok();
     if (t == nullptr) {
-        seterr(ERR_OPTNAME);
+        seterr(ERR_MISSING);
         return;
     }
     const char *text = t->str;
@@ -768,7 +754,7 @@ static void optdefdir() {
     if (t->len > 0) memcpy(path, text, t->len);
     if (cmdefdir != nullptr) vrkgcorf(&cmdefdir, "dfd");
     cmdefdir = path;
-    if (ff1 != nullptr) seterr(ERR_OPTDEFDIR);
+    if (ff1 != nullptr) seterr(ERR_DEFDIR);
     opttake(t);
 }
 

@@ -16,14 +16,6 @@ namespace {
 
 // Run-time file errors.
 enum : int {
-    ERR_DSNLONG = 30,     // a run-time file name longer than 255 bytes
-    ERR_READ = 537,       // a read failed
-    ERR_WRITE = 538,      // a write, update or open failed
-    ERR_OPERAND = 542,    // INTO, file-name or RBA/REC operand not usable
-    ERR_KEYCONV = 544,    // RBA/REC key not convertible; one-read keyed position not found
-    ERR_KEYOPND = 545,    // KEY operand not usable
-    ERR_INTO = 546,       // record not delivered into the INTO area
-    ERR_DIRUPD = 565,     // UPDATE of a directory record
     LOGIC_BADOP = 26001,  // an operation that has no run-time file form
 };
 
@@ -69,7 +61,7 @@ int resolve_runtime_name(FFREC *f) {
     bool needs_name = (f->ffstat & (FST_OPEN | FST_OPENFAIL)) == 0 || (f->ffstat & FST_CLOSEST);
     if (!needs_name) return 0;
     if (f->dsnfld == nullptr || qvlsc(f->dsnfld) == nullptr) return ERR_OPERAND;
-    if (cmfldlen > DSN_MAX) return ERR_DSNLONG;
+    if (cmfldlen > DSN_MAX) return ERR_FNAME;
     if (qvlfn(1) == nullptr) return cmerrnum != 0 ? cmerrnum : ERR_OPERAND;
     f->ffstat &= ~FST_CLOSEST;
     return 0;

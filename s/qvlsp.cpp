@@ -27,9 +27,6 @@
 namespace {
 
 enum : int {
-    ERR_CANCEL = 513,     // CANCEL
-    ERR_CALLOPND = 547,   // a CALL operand cannot be evaluated
-    ERR_CALLNAME = 567,   // no CALL routine of that name
     LOGIC_BADOP = 27009,  // an operation code without an action
     RC_OPFAIL = 8,        // an operation's operand or action failed
     GEN_MULT = 2309,      // multiplier of both halves of the generator

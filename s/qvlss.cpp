@@ -26,8 +26,6 @@ int cmsw1;
 namespace {
 
 enum : int {
-    ERR_NOTNUMERIC = 901,     // a numeric comparison with a value of another type
-    ERR_MASKCODE = 902,       // a mask test with an unknown condition code
     LOGIC_STARTNOIN = 22001,  // START without an input file
     LOGIC_BADRESULT = 22002,  // an executor returned an unknown result
     RC_TESTFAILED = 6,        // a condition could not be evaluated

@@ -29,8 +29,6 @@ EQE *eqz;  // last name entry
 EQE *eqc;  // the entry found or made last
 
 enum : int {
-    ERR_BADTOKEN = 27,     // bad token
-    ERR_ENVUNSET = 160,    // environment variable unset under ENVFAIL CANCEL
     LOGIC_NOTOKEN = 3202,  // a token was to be consumed but none is current
     UNCH_WORKLEN = 256,    // work area of tkunchop for short joined tokens
     BYTE_MASK = 0xFF,      // the separator is one byte

@@ -29,9 +29,6 @@ unsigned char *atptrsw;
 EQRET *eqretc;  // innermost substitution frame of the value being parsed
 
 enum : int {
-    VN_NOTVALUE = 7,       // not a value
-    VN_TOODEEP = 114,      // substitutions nested too deeply
-    VN_INTERNAL = 2,       // internal inconsistency
     LOGIC_VNENTRY = 5502,  // parser entered with a filled half or a pending frame
     LOGIC_VNREST = 5504,   // substitution text left over on success
     LOGIC_FLDSET = 55001,  // fldset called with an unknown half
@@ -438,7 +435,7 @@ static int vnname(VNSTATE *st) {
     int len = static_cast<int>(stop - name);
     TK *value = vnequ(name, len);
     if (value != nullptr) {
-        if (!eqretmake(stop, st->sign)) return VN_TOODEEP;
+        if (!eqretmake(stop, st->sign)) return ERR_TOODEEP;
         vnenter(st, value);
         st->sign = '+';
         st->signs = 0;
@@ -474,13 +471,13 @@ static int vnname(VNSTATE *st) {
                 st->s = stop;
                 return 0;
             }
-            return VN_NOTVALUE;
+            return ERR_NOTVALUE;
         }
         if (kind >= POS_LRECLV) st->first->fdpflags |= FDP_SPECIAL;
         VNHALF h = {};
         vnhalf(st->cur, st->what, &h);
         int64_t sum = static_cast<int64_t>(*h.val) + (minus ? -value : value);
-        if (sum < INT_MIN || sum > INT_MAX) return VN_NOTVALUE;
+        if (sum < INT_MIN || sum > INT_MAX) return ERR_NOTVALUE;
         fldset(&st->cur, static_cast<POS_TYP>(kind), value, st->what, sign);
     }
     st->s = stop;
@@ -516,7 +513,7 @@ static int vnnumber(VNSTATE *st) {
         return 1;
     }
     if (p < st->end && *p != '+' && *p != '-') return 1;
-    if (!vnaddnum(st, value, negsign(st->sign))) return VN_NOTVALUE;
+    if (!vnaddnum(st, value, negsign(st->sign))) return ERR_NOTVALUE;
     st->s = p;
     ++st->terms;
     st->sign = '+';
@@ -531,7 +528,7 @@ static int vnendtok(VNSTATE *st) {
     TK *t = tkc;
     bool opened = st->skip;  // a group starts here, or a P keyword: read on
     if (t->flags & TKF_GRPSTART) {
-        if (!eqretmake(nullptr, st->sign)) return VN_TOODEEP;
+        if (!eqretmake(nullptr, st->sign)) return ERR_TOODEEP;
         st->sign = '+';
         st->signs = 0;
         opened = true;
@@ -540,7 +537,7 @@ static int vnendtok(VNSTATE *st) {
     if (t->len > 0) {
         if (!st->skip) ++st->tokens;
     } else if (!vnmarker(t)) {
-        return VN_NOTVALUE;
+        return ERR_NOTVALUE;
     }
     vnconsume();
     TK *next = vnfree(tkc);
@@ -556,12 +553,12 @@ static int vnendtok(VNSTATE *st) {
         return 0;
     }
     if (opened) {
-        if (next == nullptr) return VN_NOTVALUE;
+        if (next == nullptr) return ERR_NOTVALUE;
         vnenter(st, next);
         return 0;
     }
     if (st->signs > 0) {
-        if (vnpeek(next) == nullptr) return VN_NOTVALUE;
+        if (vnpeek(next) == nullptr) return ERR_NOTVALUE;
         vnenter(st, next);
         return 0;
     }
@@ -578,17 +575,17 @@ static int vnendtok(VNSTATE *st) {
 // constants below 1 are flagged, and a lone work-area name is resolved to
 // its address. Returns 0 or an error.
 static int vncomplete(VNSTATE *st) {
-    if (st->terms == 0) return VN_NOTVALUE;
+    if (st->terms == 0) return ERR_NOTVALUE;
     // A stored value that was only partly used is not one value.
     for (EQRET *fr = eqretc; fr != nullptr; fr = fr->eqrprev)
-        if (fr->eqrrest != nullptr) return VN_NOTVALUE;
+        if (fr->eqrrest != nullptr) return ERR_NOTVALUE;
     FLD *last = st->cur;
     if (st->what == VN_LEN) {
         if (last->fdlkind == LEN_CONST && last->fdlval < 1) last->fdlflags |= FDL_BELOW1;
         return 0;
     }
     if (last->fdpkind == POS_NUM) {
-        if (last->fdpval == INT_MIN) return VN_NOTVALUE;
+        if (last->fdpval == INT_MIN) return ERR_NOTVALUE;
         --last->fdpval;
         if (last->fdpval < 0) last->fdpflags |= FDP_BELOW1;
     }
@@ -597,7 +594,7 @@ static int vncomplete(VNSTATE *st) {
     // term, which the evaluator refuses, instead of an address beyond the area.
     bool inside = f->fdpval >= 0 && f->fdpval < CM_WORKLEN;
     if (f->fdpkind == POS_WORK && !(f->fdpflags & (FDP_CHAIN | FDP_MINUS)) && inside) {
-        if (cmwk == nullptr) return VN_INTERNAL;
+        if (cmwk == nullptr) return ERR_MODE;  // no scratch line: an internal inconsistency
         f->fddata = cmwk + f->fdpval;
         f->fdpflags |= FDP_KNOWN | FDP_SPECIAL;
         f->fdpkind = POS_ADDR;
@@ -620,7 +617,7 @@ int qvlvn(FLD **pp, VN_ARG what) {
     st.sign = '+';
     TK *t = vnfree(tkc);
     if (t == nullptr || (t->flags & TKF_QUOTED) || !((t->flags & TKF_DATA) || vnmarker(t)))
-        return vnexit(VN_NOTVALUE);
+        return vnexit(ERR_NOTVALUE);
     vnenter(&st, t);
     for (;;) {
         if (st.s >= st.end) {
@@ -631,14 +628,14 @@ int qvlvn(FLD **pp, VN_ARG what) {
         }
         char c = *st.s;
         if (c == '+' || c == '-') {
-            if (st.signs > 0) return vnexit(VN_NOTVALUE);
+            if (st.signs > 0) return vnexit(ERR_NOTVALUE);
             st.sign = c;
             st.signs = 1;
             ++st.s;
             continue;
         }
         if ((tkc->flags & TKF_QUOTED) || (st.tokens > 0 && (tkc->flags & (TKF_EQ | TKF_COMMA))))
-            return vnexit(VN_NOTVALUE);
+            return vnexit(ERR_NOTVALUE);
         int rc = 1;
         if (c >= '0' && c <= '9') rc = vnnumber(&st);
         if (rc == 1) rc = vnname(&st);
@@ -661,7 +658,7 @@ int valnnn() {
         f = next;
     }
     if (constant) return scratch.fdlval;
-    seterr(rc == VN_TOODEEP ? VN_TOODEEP : VN_NOTVALUE);
+    seterr(rc == ERR_TOODEEP ? ERR_TOODEEP : ERR_NOTVALUE);
     return 0;
 }
 

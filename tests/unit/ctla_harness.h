@@ -24,10 +24,9 @@
 namespace ctla {
 
 enum : int {
-    ERR_LEFTOVER = 45,  // a token left unused after a statement
-    NEED_VALNNN = 1,    // the value parser reads constants
-    NEED_CHKARG = 2,    // the operand checker compiles operands
-    NEED_QVLFA = 4,     // the file-parameter compiler takes only the file's tokens
+    NEED_VALNNN = 1,  // the value parser reads constants
+    NEED_CHKARG = 2,  // the operand checker compiles operands
+    NEED_QVLFA = 4,   // the file-parameter compiler takes only the file's tokens
 };
 
 struct Result {
@@ -50,7 +49,7 @@ inline Result compile(const char *text) {
     seterr(0);
     tokenise(text);
     int selid = qvlctla();
-    if (cmerrnum == 0 && tokfu() != nullptr) seterr(ERR_LEFTOVER);
+    if (cmerrnum == 0 && tokfu() != nullptr) seterr(ERR_UNUSED);
     return Result{cnlast, selid, cmerrnum};
 }
 

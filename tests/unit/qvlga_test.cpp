@@ -72,7 +72,7 @@ void run(const Case *cases, size_t n) {
         const CN *node = r.node;
         std::string what = std::string("statement: ") + c.stmt;
         EXPECT_EQ(r.err, c.err) << what;
-        if (c.err != 0 && c.err != ctla::ERR_LEFTOVER) continue;
+        if (c.err != 0 && c.err != ERR_UNUSED) continue;
         const char *want[] = {c.f1, c.f2, c.f3, c.f4};
         const FLD *got[] = {node->cnfld1, node->cnfld2, node->cnfld3, node->cnfld4};
         for (int k = 0; k < 4; ++k)
@@ -218,8 +218,8 @@ TEST(Qvlga, ModifyAField) {
         {"P 10 = P 20", 69, S, S, S, S, -1, -1},
         // The AT form is a field of LET, not of P.
         {"LET 2 AT 10 = 'AB'", 0, "P1:9 L1:2", "-", S, "-", 0, GA_MOD_REPLACE},
-        {"P 2 AT 10 = 'AB'", ctla::ERR_LEFTOVER, S, S, S, S, -1, -1},
-        {"P 2 AT 10 = 'AB' FILL '*'", ctla::ERR_LEFTOVER, S, S, S, S, -1, -1},
+        {"P 2 AT 10 = 'AB'", ERR_UNUSED, S, S, S, S, -1, -1},
+        {"P 2 AT 10 = 'AB' FILL '*'", ERR_UNUSED, S, S, S, S, -1, -1},
     };
     run(cases, std::size(cases));
 
@@ -249,8 +249,8 @@ TEST(Qvlga, MoveCompressExpand) {
         {"MOVE 5 TO 10 FROM 20", 0, "P1:9 L10:0", "-", "P1:19 L1:5", "-", 0, -1},
         {"MOVE P 1 TO 20 LEN 4", 0, "P1:19 L1:4", "-", "P1:0 L8:0", "-", 0, -1},
         // L is an end position here, and the 5 is left over.
-        {"MOVE P 1 L 5 TO 20", ctla::ERR_LEFTOVER, "P1:19 L10:0", "-", "P1:0 L5:0/1 E[P2:0 L0:0]",
-         "-", 0, -1},
+        {"MOVE P 1 L 5 TO 20", ERR_UNUSED, "P1:19 L10:0", "-", "P1:0 L5:0/1 E[P2:0 L0:0]", "-", 0,
+         -1},
         {"COMPRESS 1 100 TO 200", 0, "P1:199 L10:0", "-", "P1:0 L1:100/1", "-", 0, -1},
         {"CMPRS P 1", 0, "P0:0 L7:0", "-", "P1:0 L2:0", "-", 0, -1},
         {"EXPAND P 1 TO 200 LEN 50", 0, "P1:199 L1:50", "-", "P1:0 L2:0", "-", 0, -1},
