@@ -349,9 +349,9 @@ TEST_F(FioTest, WriteFailures) {
     ASSERT_TRUE(wr(f, "efgh"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(wr(f, "ijkl"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "vrkfio: Write failed.  (Outpt) F=\"/dev/full\": " + std::string(strerror(ENOSPC)) +
-                  "\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "vrkfio: Write failed.  (Outpt) F=\"/dev/full\": " + std::string(strerror(ENOSPC)) + "\n");
     EXPECT_EQ(f->errcode, 16);
     EXPECT_EQ(f->bufused, 0);
     // After a failed write close does not try the buffer again.
@@ -771,9 +771,9 @@ TEST_F(FioTest, UpdateInPlace) {
     EXPECT_EQ(rd(in), "ABC");
     testing::internal::CaptureStdout();
     EXPECT_EQ(io(in, F_UPDATE, rec, 3), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "vrkfio: UPDATE failed.  (Input) F=\"" + at("U.TXT") + "\": " + strerror(EBADF) +
-                  "\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "vrkfio: UPDATE failed.  (Input) F=\"" + at("U.TXT") + "\": " + strerror(EBADF) + "\n");
     put("TAB.TXT", "a\tb\n");
     FFREC *t = mkfile("TAB", "TXT", FMODE_UPD, RECFM_U, 80);
     t->tabs = 8;
