@@ -1,6 +1,8 @@
 // Error numbers, return codes and internal inconsistencies.
 #pragma once
 
+#include <cstdio>
+
 // The error numbers, named once in etc/qvlmsg.def beside the message file.
 enum : int {
 #define QVLMSG(number, name) name = number,
@@ -32,3 +34,16 @@ int setret(int rc);                 // raise the return code; returns the code i
 // Wrappers of the compilers and executors that record an error and return.
 int sferr(int n);                // record n; returns 1 (run-time file operations)
 [[noreturn]] void cxerr(int n);  // compression fault n: logic error 23700 + n
+
+// The return codes of a run and what each tells its user: the one table
+// behind the last log line of a failing run, --help, the guide and the
+// manual page.
+struct ERRRC {
+    int rc;               // the return code; -1 ends the table and stands for any other
+    const char *meaning;  // what it means, in a few words
+};
+extern const ERRRC errrctab[];
+const char *errrcmean(int rc);  // the meaning of rc (that of any other code when not listed)
+// Writes the last log line of a run that ends with return code rc (not 0):
+// the code, its meaning and the list file to read (null: none was written).
+void errrcline(FILE *log, int rc, const char *list);

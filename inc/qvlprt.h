@@ -66,6 +66,7 @@ extern unsigned char ttab_hn[256];  // low hexadecimal digit
 
 void qvlprt(char *text, int type, int n);
 void putphys(char *text, int len, int lines);
+const char *prtlistname();  // the list file's name as opened; null before it was
 void putl(int type, int prefix, int width, int extra);
 void dotsrtn(int type);
 void headrtn();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "qvlcm.h"
 #include "qvlcn.h"
@@ -36,6 +37,7 @@ enum : int {
     MSG_TITLELEN = 17,       // title characters put over the start of the log copy
     HD1_TITLE = 2,           // the title starts at this byte of hd1
     FILEID_SHOWN = 8,        // characters of the file id shown after "F="
+    ERR_MAXSTATUS = 255,     // highest exit status a shell sees unchanged
 };
 
 // Which lines of the message file the block holds.
@@ -50,6 +52,24 @@ static const char hdr_compile[] = "*** ERROR 999 ***  ";
 static const char hdr_runtime[] = "*** SELECTION TIME ERROR 999 ***   ";
 static const char hdr_mask[] = "999";
 static const char msg_missing[] = "Error Number not in quarvel.msg file";
+
+// The return codes, ascending. Codes 1 and 77 end the process from the
+// printer; the others are RETCD at the end of the run.
+const ERRRC errrctab[] = {
+    {0, "the run went as asked"},
+    {1, "the list file could not be opened"},
+    {4, "the first input file was not read to its end, or a keyed read found nothing"},
+    {5, "a record was cut to fit its output file"},
+    {6, "a condition could not be tested, or a mask was cut to 256 bytes"},
+    {8, "a statement failed, or an input file was missing or empty"},
+    {16, "no output: an input file was missing or empty, or nothing matched"},
+    {44, "a run-time error ended the run early"},
+    {48, "the run did not start: a file could not be opened or set up"},
+    {52, "the statements have errors: nothing was run"},
+    {56, "the site-options file quarvel.nam was not found"},
+    {77, "a line could not be written to the list file"},
+    {-1, "set by an RC statement or a CALL routine"},
+};
 
 static char *msgtext;    // the message lines of this run, starting with a newline (id "msg")
 static int msgloaded;    // MSGS_...
@@ -315,4 +335,28 @@ int qvlerr() {
     if (n >= ERR_RUNTIME_FIRST) errdump();
     cmerrnum = 0;
     return cmerrtot;
+}
+
+// errrcmean: the meaning of return code rc from errrctab.
+const char *errrcmean(int rc) {
+    const ERRRC *e = errrctab;
+    while (e->rc >= 0 && e->rc != rc) ++e;
+    return e->meaning;
+}
+
+// errrcline: the last log line of a failing run, for example
+// "qvl208: return code 16: no output: ... (see QUAR.LST)". A code that the
+// shell cannot see unchanged also names the exit status it becomes.
+void errrcline(FILE *log, int rc, const char *list) {
+    if (rc == 0) return;
+    fprintf(log, "qvl208: return code %d", rc);
+    if (rc < 0 || rc > ERR_MAXSTATUS) fprintf(log, " (exit status %d)", ERR_MAXSTATUS);
+    fprintf(log, ": %s", errrcmean(rc));
+    if (list != nullptr && (strcasecmp(list, "stdout") == 0 || strcasecmp(list, "stderr") == 0))
+        fprintf(log, " (see the list on standard %s)",
+                (list[3] == 'E' || list[3] == 'e') ? "error" : "output");
+    else if (list != nullptr)
+        fprintf(log, " (see %s)", list);
+    fputc('\n', log);
+    fflush(log);
 }

@@ -497,6 +497,7 @@ int qvlgg(int argc, char **argv) {
     ggopts(argc, argv);
     ggsetup(argc > 0 ? argv[0] : nullptr);
     if (!ggnam()) {
+        errrcline(cmlogfil, RC_NONAM, nullptr);
         ggcloselog();
         return RC_NONAM;
     }
@@ -522,6 +523,7 @@ int qvlgg(int argc, char **argv) {
     qvlctlin(line);
     ggphases();
     qvlprt(cmirec, PT_CLOSE, 0);
+    errrcline(cmlogfil, cmretcd(), prtlistname());
     ggcloselog();
     return ggstatus(cmretcd());
 }

@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -184,10 +185,25 @@ static FILE *logstream() {
     return cmlogfil != nullptr ? cmlogfil : stderr;
 }
 
+// prtreason: the log line that gives the system's reason for a failed open
+// or write of the list file (none when the system gave none).
+static void prtreason(const char *name, int reason) {
+    if (reason != 0) fprintf(logstream(), "qvl208: %s: %s\n", name ? name : "", strerror(reason));
+}
+
 // prtdie: ends the run with status rc after writing the message on the log.
+// The list file cannot be opened or written: the log's last line says what
+// the status means (a bad print type is an internal fault with its own line).
 [[noreturn]] static void prtdie(int rc) {
+    if (rc != RC_BADTYPE) errrcline(logstream(), rc, nullptr);
     fflush(logstream());
     std::exit(rc);
+}
+
+// prtlistname: the name of the list file of this run as it was opened
+// (-lst, QVLLST, "QUAR.LST", "stdout" or "stderr"); null before it was.
+const char *prtlistname() {
+    return prtopen;
 }
 
 // hex4: the low 16 bits of value as four hexadecimal digits at out.
@@ -297,8 +313,10 @@ static void listwrite(const char *text, int len) {
     // Keep lines in order with what the program writes through the stream.
     if (prtfno == STDOUT_FILENO) fflush(stdout);
     if (prtfno == STDERR_FILENO) fflush(stderr);
+    errno = 0;
     if (writev(prtfno, parts, 2) != len + 1) {
         fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
+        prtreason(prtopen, errno);
         prtdie(RC_WRITEFAIL);
     }
 }
@@ -648,6 +666,7 @@ static void openlist() {
         prtfno = open(name, how, 0666);
         if (prtfno < 0) {
             fprintf(logstream(), "Open %s failed.\n", name);
+            prtreason(name, errno);
             prtdie(RC_OPENFAIL);
         }
     }
@@ -665,6 +684,7 @@ static void closelist() {
     // A file system may report a failed write only at the close.
     if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
         fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
+        prtreason(prtopen, errno);
         prtdie(RC_WRITEFAIL);
     }
     prtfno = -1;

@@ -380,3 +380,52 @@ TEST(Messages, EachTextPutsItsPointWhereTheTerminalSeesIt) {
     }
     EXPECT_GT(texts, 90);
 }
+
+// The last log line of a failing run: the code, its meaning from the one
+// table, and the list file to read.
+TEST(ReturnCodes, LastLogLineNamesCodeMeaningAndList) {
+    struct {
+        int rc;
+        const char *list;
+        const char *line;
+    } cases[] = {
+        {0, "QUAR.LST", ""},
+        {16, "QUAR.LST",
+         "qvl208: return code 16: no output: an input file was missing or empty, or nothing "
+         "matched (see QUAR.LST)\n"},
+        {52, "out/job.lst",
+         "qvl208: return code 52: the statements have errors: nothing was run (see out/job.lst)\n"},
+        {4, "StdOut",
+         "qvl208: return code 4: the first input file was not read to its end, or a keyed read "
+         "found nothing (see the list on standard output)\n"},
+        {44, "stderr",
+         "qvl208: return code 44: a run-time error ended the run early (see the list on "
+         "standard error)\n"},
+        {56, nullptr, "qvl208: return code 56: the site-options file quarvel.nam was not found\n"},
+        {247, "QUAR.LST",
+         "qvl208: return code 247: set by an RC statement or a CALL routine (see QUAR.LST)\n"},
+        {300, nullptr,
+         "qvl208: return code 300 (exit status 255): set by an RC statement or a CALL routine\n"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        char text[512] = {};
+        FILE *log = fmemopen(text, sizeof text - 1, "w");
+        ASSERT_NE(log, nullptr);
+        errrcline(log, c.rc, c.list);
+        fclose(log);
+        EXPECT_STREQ(text, c.line);
+    }
+}
+
+TEST(ReturnCodes, TableIsAscendingWithOneMeaningEach) {
+    int last = -1;
+    const ERRRC *e = errrctab;
+    for (; e->rc >= 0; ++e) {
+        EXPECT_GT(e->rc, last);
+        last = e->rc;
+        EXPECT_STREQ(errrcmean(e->rc), e->meaning);
+        EXPECT_GT(strlen(e->meaning), 10u);
+    }
+    EXPECT_STREQ(errrcmean(3), e->meaning) << "a code not in the table";
+}

@@ -783,9 +783,14 @@ TEST_F(Prt, FailureExits) {
     EXPECT_EXIT(qvlprt(cmirec, 0x15, 0), testing::ExitedWithCode(5), "Print Type 0x15 invalid.");
     std::string bad = dir + "/no/such/x.lst";
     prtfnam = bad.c_str();
-    EXPECT_EXIT(text("X"), testing::ExitedWithCode(1), "^Open .*/no/such/x.lst failed.\n$");
+    // The failure, the system's reason, and what the exit status means.
+    EXPECT_EXIT(text("X"), testing::ExitedWithCode(1),
+                "^Open .*/no/such/x.lst failed.\nqvl208: .*/no/such/x.lst: No such file or "
+                "directory\nqvl208: return code 1: the list file could not be opened\n$");
     prtfnam = "/dev/full";
-    EXPECT_EXIT(text("X"), testing::ExitedWithCode(77), "^Write /dev/full failed.\n$");
+    EXPECT_EXIT(text("X"), testing::ExitedWithCode(77),
+                "^Write /dev/full failed.\nqvl208: /dev/full: No space left on device\n"
+                "qvl208: return code 77: a line could not be written to the list file\n$");
     prtfnam = listpath.c_str();
     cmlogfil = mine;
 }
