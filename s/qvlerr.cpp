@@ -37,7 +37,7 @@ enum : int {
     MSG_TITLELEN = 17,       // title characters put over the start of the log copy
     HD1_TITLE = 2,           // the title starts at this byte of hd1
     FILEID_SHOWN = 8,        // characters of the file id shown after "F="
-    ERR_MAXSTATUS = 255,     // highest exit status a shell sees unchanged
+    RC_MAXSTATUS = 255,     // highest exit status a shell sees unchanged
 };
 
 // Which lines of the message file the block holds.
@@ -350,7 +350,7 @@ const char *errrcmean(int rc) {
 void errrcline(FILE *log, int rc, const char *list) {
     if (rc == 0) return;
     fprintf(log, "qvl208: return code %d", rc);
-    if (rc < 0 || rc > ERR_MAXSTATUS) fprintf(log, " (exit status %d)", ERR_MAXSTATUS);
+    if (rc < 0 || rc > RC_MAXSTATUS) fprintf(log, " (exit status %d)", RC_MAXSTATUS);
     fprintf(log, ": %s", errrcmean(rc));
     if (list != nullptr && (strcasecmp(list, "stdout") == 0 || strcasecmp(list, "stderr") == 0))
         fprintf(log, " (see the list on standard %s)",

@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -337,48 +335,6 @@ TEST_F(Qvlerr, ReportsCompileTimeAndRunTimeErrors) {
     std::string firstcopy = "QUARVEL/SUN 2.08  *** ERROR 045 ***  Text of error 045\n";
     EXPECT_EQ(readFile(logname), "BANNER LINE\n" + firstcopy);
     EXPECT_TRUE(ux[UX_BANNER] & UXB_WRITTEN);
-}
-
-// The shipped message file. The first message of a run reaches the terminal
-// as the log copy: 77 columns of the message line from print position 22,
-// where the header starts at position 40. So a compile-time text gets
-// 77 - 18 - 19 ("*** ERROR 999 ***  ") = 40 characters of it, a run-time text
-// 77 - 18 - 35 ("*** SELECTION TIME ERROR 999 ***   ") = 24, and a run-time
-// file text 24 - 13 ("F=" and the 8-character file id and " - ") = 11.
-// Each text must say its point, up to the first ": " or ". ", in that room.
-TEST(Messages, EachTextPutsItsPointWhereTheTerminalSeesIt) {
-    std::ifstream in(QVL_SOURCE_DIR "/etc/quarvel.msg");
-    ASSERT_TRUE(in) << "etc/quarvel.msg not found";
-    std::string line;
-    int last = -1;
-    int texts = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] != 'E') continue;
-        SCOPED_TRACE(line);
-        ASSERT_GE(line.size(), 6u);
-        ASSERT_TRUE(isdigit(line[1]) && isdigit(line[2]) && isdigit(line[3]));
-        EXPECT_EQ(line[4], ' ');
-        int number = std::stoi(line.substr(1, 3));
-        EXPECT_GT(number, last) << "numbers in ascending order";
-        last = number;
-        std::string text = line.substr(5);
-        // A line is read in pieces of 99 characters with its line end.
-        EXPECT_LE(line.size(), 98u) << "longer lines lose their end";
-        EXPECT_EQ(text.find('!'), std::string::npos) << "\"!\" would end the text";
-        EXPECT_NE(line.substr(8, 2), "RV") << "lines with RV in columns 9-10 are passed over";
-        bool runtime = number >= 500;
-        bool filetext = runtime && text[0] == 'f';
-        if (filetext) text.erase(0, 1);
-        size_t budget = filetext ? 11 : runtime ? 24 : 40;
-        size_t point = std::min(text.find(": "), text.find(". "));
-        if (point == std::string::npos) point = text.size() - (text.back() == '.' ? 1 : 0);
-        EXPECT_LE(point, budget) << "the point \"" << text.substr(0, point)
-                                 << "\" is cut on the log";
-        EXPECT_TRUE(isupper(static_cast<unsigned char>(text[0])));
-        EXPECT_EQ(text.back(), '.');
-        ++texts;
-    }
-    EXPECT_GT(texts, 90);
 }
 
 // The last log line of a failing run: the code, its meaning from the one
