@@ -37,7 +37,7 @@ enum : int {
     MSG_TITLELEN = 17,       // title characters put over the start of the log copy
     HD1_TITLE = 2,           // the title starts at this byte of hd1
     FILEID_SHOWN = 8,        // characters of the file id shown after "F="
-    RC_MAXSTATUS = 255,     // highest exit status a shell sees unchanged
+    RC_MAXSTATUS = 255,      // highest exit status a shell sees unchanged
 };
 
 // Which lines of the message file the block holds.
