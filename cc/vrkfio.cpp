@@ -1480,13 +1480,15 @@ static char *rdkey(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
 // F addresses go back to their record's start, U addresses back over one
 // line end so that a line starting there is the one read.
 static char *rdrba(FFCB *fcb, FFREC *f, char *area, int len) {
+    // The address asked for is taken first: sampling the index reads
+    // records, and every read moves rba.
+    int64_t addr = f->rba;
     if ((f->ffopt & (FOPT_KEYPOS | FOPT_KEYLEN)) == (FOPT_KEYPOS | FOPT_KEYLEN) &&
         !xxmake(fcb, f, XX_ROOT))
         return nullptr;
     // The whole file is the stretch in which a record start may be found,
     // not the block a keyed search used last.
     if (f->ixroot) f->ixcur = f->ixroot;
-    int64_t addr = f->rba;
     if (f->recfm == RECFM_U && addr >= 0 && addr < f->fsize) {
         // Any of LF, CR, CR LF ends a line: one byte back always reaches
         // the end of the line before (two could pass an empty line).

@@ -67,6 +67,18 @@ int resolve_runtime_name(FFREC *f) {
     return 0;
 }
 
+// The byte address of record number n of records of lrecl bytes. Record 0
+// and below lie before the file (record 0 at -lrecl): a read finds nothing
+// there, as at any address outside the file. A number too large for an
+// address lies past the file's end.
+int64_t record_address(int64_t n, int lrecl) {
+    int64_t before;
+    int64_t address;
+    if (__builtin_sub_overflow(n, 1, &before) || __builtin_mul_overflow(before, lrecl, &address))
+        return n > 0 ? INT64_MAX : INT64_MIN;
+    return address;
+}
+
 // The key operand of an RBA or REC read converted into the file's byte
 // address: 0 done, -1 the operand could not be evaluated, 1 not convertible.
 int convert_rba_key(FFREC *f) {
@@ -85,10 +97,7 @@ int convert_rba_key(FFREC *f) {
         }
     }
     if (rc != 0) return 1;
-    if (cnc->cnflags & CNF_REC) {
-        if (value < 1) return 1;
-        value = (value - 1) * static_cast<int64_t>(f->lrecl);
-    }
+    if (cnc->cnflags & CNF_REC) value = record_address(value, f->lrecl);
     f->rba = value;
     return 0;
 }

@@ -383,6 +383,32 @@ TEST_F(KeyTest, ByteAddressAfterAKeyedSearch) {
     EXPECT_EQ(f->rba, 11);
 }
 
+// The first read by address of a keyed file builds the index, which reads
+// records of its own: the record read is still the one at the address asked
+// for, at the start, in the middle and at the last record.
+TEST_F(KeyTest, FirstByteAddressReadOfAKeyedFile) {
+    std::string bytes;
+    for (int i = 0; i < NRECS; ++i) {
+        std::string d = dataof(i);
+        d.resize(16, '.');
+        bytes += d;
+    }
+    put("F.DAT", bytes);
+    for (int at : {0, 150, NRECS - 1}) {
+        FFREC *f = keyed("F", RECFM_F, 16, 64, 0);
+        std::string want = dataof(at);
+        ASSERT_EQ(f->ixroot, nullptr);
+        EXPECT_EQ(atrba(f, 16 * at).substr(0, want.size()), want) << at;
+        EXPECT_NE(f->ixroot, nullptr) << "the index was built for the read";
+        EXPECT_EQ(f->rba, 16 * at);
+        std::string next = at + 1 < NRECS ? dataof(at + 1) : "";
+        char *r = io(f, F_READ);
+        EXPECT_EQ(r == nullptr ? "" : std::string(r, f->reclen).substr(0, next.size()), next)
+            << "sequential reads go on after it";
+        io(f, F_CLOSE);
+    }
+}
+
 // A record start found after positioning must be followed by 4 more bytes
 // in the buffer to be checked; a buffer no larger than LRECL cannot do it.
 TEST_F(KeyTest, ByteAddressCannotVerify) {
