@@ -173,7 +173,7 @@ static inline bool ffstream(const FFREC *f) {
 }
 // Has the file no more data than what is in the buffer?
 static inline bool ffexhausted(const FFREC *f) {
-    return (f->ffstat & FST_EOF) != 0;
+    return (f->ffstat & FST_DRAINED) != 0;
 }
 // A refill can bring more data: the file is not exhausted and the buffer
 // is not all unread data.
@@ -279,7 +279,7 @@ char *vrkferrx(FFCB *fcb, const char *text) {
 char *keynotf(FFCB *fcb) {
     FFREC *f = fcb->ffcur;
     if (f) {
-        f->ffstat &= ~FST_EOF;
+        f->ffstat &= ~(FST_EOF | FST_DRAINED);
         f->ffopt &= ~FOPT_RESYNC;
         f->errtext = E_KEYNF;
     }
@@ -498,7 +498,7 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
         // Not an error: the file reads as empty. The reason is kept for
         // whoever tells the user why it had no records.
         f->errsys = reason;
-        f->ffstat |= FST_EOF | FST_NOTFND;
+        f->ffstat |= FST_EOF | FST_DRAINED | FST_NOTFND;
         return txtnofile;
     }
     f->fd = fd;
@@ -539,7 +539,7 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
                 f->ffstat |= FST_OPENFAIL;
                 return vrkferrx(fcb, E_OPENFAIL);
             }
-            f->ffstat |= FST_EOF | FST_NOTFND;
+            f->ffstat |= FST_EOF | FST_DRAINED | FST_NOTFND;
             return txtnofile;
         }
     } else if (f->org != ORG_DIR) {
@@ -676,11 +676,12 @@ char *topupbuf(FFCB *fcb) {
         f->bufpos += got;
         f->bufleft += static_cast<int>(got);
     } else if (room > 0) {
-        f->ffstat |= FST_EOF;
+        f->ffstat |= FST_DRAINED;
     }
     if (!lines) memset(f->buf + f->bufleft, 0, f->iolen - f->bufleft);
     if (f->bufleft <= 1 && static_cast<unsigned char>(f->buf[0]) == FF_EOF1A) f->bufleft = 0;
     if (f->bufleft > 0) return f->buf;
+    f->ffstat |= FST_EOF;
     if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
     f->rba = f->bufpos;
     return nullptr;
@@ -851,7 +852,6 @@ FF_HOT static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
         len = f->curlrecl < f->bufsize ? f->curlrecl : f->bufsize;
         if (len > f->bufleft) {
             if (!ffexhausted(f)) return RD_RETRY;
-            f->ffstat &= ~FST_EOF;
             len = f->bufleft;
         }
     } else {
@@ -861,7 +861,6 @@ FF_HOT static int rdu(FFCB *fcb, FFREC *f, FFGOT *got) {
         if (rc != RD_OK) return rc;
         if (le == 0 && limit < want) {
             if (!ffexhausted(f)) return RD_RETRY;
-            f->ffstat &= ~FST_EOF;
             len = limit;
         }
         // A line longer than lrecl is cut; its rest is the next record.
@@ -896,7 +895,6 @@ FF_HOT static int rdf(FFREC *f, FFGOT *got) {
     int len = f->lrecl;
     if (f->bufleft < len) {
         if (!ffexhausted(f)) return RD_RETRY;
-        f->ffstat &= ~FST_EOF;
         len = f->bufleft;
     }
     got->rec = f->buf + f->bufused;
@@ -1045,6 +1043,7 @@ FF_HOT static int rdone(FFCB *fcb, FFREC *f, FFGOT *got) {
 // Reading past the last record: the file is closed (unless kept open for
 // keyed reads) and the address is the end of the data.
 static int rdend(FFCB *fcb, FFREC *f) {
+    f->ffstat |= FST_EOF;
     if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
     f->rba = f->bufpos;
     return RD_EOF;
@@ -1138,7 +1137,7 @@ static int ffseek(FFCB *fcb, FFREC *f, int64_t addr) {
         return 0;
     }
     f->bufpos = addr;
-    f->ffstat &= ~FST_EOF;
+    f->ffstat &= ~(FST_EOF | FST_DRAINED);
     if (!topupbuf(fcb)) return fcb->errmsg ? 0 : -1;
     return fcb->errmsg ? 0 : 1;
 }

@@ -75,15 +75,18 @@ enum : int {
     FST_CLOSED = 0x004,    // closed by vrkfio
     FST_OPENED = 0x008,    // has been opened at least once
     FST_KIND14 = 0x010,    // named by statement kind 14 (set by allocation)
-    FST_EOF = 0x020,       // the file holds no more data than what is in the buffer
+    FST_EOF = 0x020,       // input: a read found no more records (IF EOF tests it)
     FST_NOTFND = 0x040,    // not found or empty
     FST_CLOSEST = 0x080,   // closed by a CLOSE statement
     FST_TRUNC = 0x100,     // output: strip trailing fill; input: last line was cut
     FST_REPLACE = 0x200,   // output: replace the file (clear to append)
     FST_REOPEN = 0x400,    // may be (re)opened while open
     FST_DSN = 0x800,       // the file name is dsn
+    // input: the file holds no more data than what is in the buffer; records
+    // may still be left in it, so this is not yet the end of the file
+    FST_DRAINED = 0x1000,
     // bits cleared by every open
-    FST_OPENCLR = FST_OPEN | FST_OPENFAIL | FST_EOF | FST_NOTFND | FST_CLOSEST,
+    FST_OPENCLR = FST_OPEN | FST_OPENFAIL | FST_EOF | FST_NOTFND | FST_CLOSEST | FST_DRAINED,
 };
 
 // FFREC.ffopt: option bits.

@@ -628,6 +628,58 @@ TEST_F(FioTest, FixedRecordsWithAShortLastOne) {
     EXPECT_EQ(f->rba, 10) << "at the end the address is the file size";
 }
 
+// A refill that finds no more data while records are still in the buffer
+// does not make the file ended: its last record is read with the end of
+// file still to come, and only the read after it finds the end (IF EOF
+// tests the end). Each row's last record ends exactly where the file does,
+// after a refill that brought nothing.
+struct LastRecordCase {
+    const char *what;
+    int recfm;
+    int lrecl;
+    int bufsize;
+    unsigned char ffstrm;
+    const char *eol;  // null: any line end
+    const char *disk;
+    std::vector<std::string> records;
+};
+
+const LastRecordCase last_records[] = {
+    {"F of 1 byte", RECFM_F, 1, 0, 0, nullptr, "616263", {"a", "b", "c"}},
+    {"F to the buffer end", RECFM_F, 4, 8, 0, nullptr, "6161616162626262", {"aaaa", "bbbb"}},
+    {"F short last", RECFM_F, 4, 8, 0, nullptr, "616161616262", {"aaaa", "bb"}},
+    {"U ended by CR", RECFM_U, 8, 0, 0, nullptr, "61620d63640d", {"ab", "cd"}},
+    {"U of 1-byte lines", RECFM_U, 8, 0, 0, nullptr, "610a620a", {"a", "b"}},
+    {"U with EOL=;;", RECFM_U, 8, 0, 0, ";;", "61623b3b63643b3b", {"ab", "cd"}},
+    {"V small records",
+     RECFM_V,
+     20,
+     0,
+     FSTRM_NOBDW,
+     nullptr,
+     "0005000061 0005000062",
+     {"0005000061", "0005000062"}},
+    {"V2 small records", RECFM_V2, 8, 0, 0, nullptr, "000161 000162", {"000161", "000162"}},
+};
+
+TEST_F(FioTest, TheLastRecordIsNotTheEndOfTheFile) {
+    for (const LastRecordCase &c : last_records) {
+        SCOPED_TRACE(c.what);
+        put("L.DAT", fio::unhex(c.disk));
+        FFREC *f = mkfile("L", "DAT", FMODE_IN, c.recfm, c.lrecl, c.bufsize);
+        f->ffstrm = c.ffstrm;
+        if (c.eol != nullptr) seteolstr(f, c.eol);
+        for (const std::string &want : c.records) {
+            std::string got = rd(f);
+            EXPECT_EQ(c.recfm == RECFM_V || c.recfm == RECFM_V2 ? fio::hex(got) : got, want);
+            EXPECT_FALSE(f->ffstat & FST_EOF) << "after " << want;
+        }
+        EXPECT_EQ(rd(f), "<eof>");
+        EXPECT_TRUE(f->ffstat & FST_EOF);
+        EXPECT_EQ(rd(f), "<eof>") << "and stays there";
+    }
+}
+
 // In-stream data ends at a line "/*" (alone or followed by a blank), which
 // stays unread.
 TEST_F(FioTest, InStreamDataEndsAtSlashStar) {
