@@ -85,6 +85,9 @@ static const char E_NORDW[] = "Cannot find a valid RDW. Check LRECL and BLKSIZE 
 static const char E_PATHLEN[] = "Pathlen > 256.";
 // Texts of this system for faults the table above does not name.
 static const char E_READ[] = "Read failed.";
+// A record or block whose length its length field cannot hold; the field and
+// the length are filled in (fflenerr).
+static const char E_LENFMT[] = "%s cannot hold length %d (most %d).";
 
 // Keyed access: results of findrdw and the index geometry.
 enum : int {
@@ -111,6 +114,7 @@ enum : int {
     FF_MFVTYPE = 0x40,      // MFV: record type 4 in the first header byte
     FF_MFVHDRBITS = 0x30,   // MFV: both bits set in the first byte of the file header
     FF_MFVLENHI = 0x0f,     // MFV: length bits of the first header byte
+    FF_MFVLENMAX = 0x0fff,  // MFV: the most data bytes a record header can count
     FF_ALIGN = 4,           // MFV: records padded to a multiple of this
     FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
     FF_LENLEN = 2,          // the length field of a descriptor word
@@ -1801,6 +1805,16 @@ FF_HOT static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
     return 1;
 }
 
+// A record or block whose length its length field cannot hold: refused
+// with the field, the length and the most the field holds in the text, since
+// the length would be written as another one.
+static int fflenerr(FFCB *fcb, const char *field, int len, int most) {
+    static char text[128];  // the field name is short, the numbers at most 11 characters
+    snprintf(text, sizeof text, E_LENFMT, field, len, most);
+    vrkferrx(fcb, text);
+    return 0;
+}
+
 // Writes a record with a descriptor: V (in blocks unless NOBDW), V2, MFV.
 static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
@@ -1814,6 +1828,8 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
         ffcut(f);
         if (f->ffstat & FST_TRUNC) len = ffstrip(f, rec, len);
     }
+    if (f->recfm == RECFM_MFV && len > FF_MFVLENMAX)
+        return fflenerr(fcb, "MFV record header", len, FF_MFVLENMAX);
     int pad = f->recfm == RECFM_MFV ? (FF_ALIGN - (len + h) % FF_ALIGN) % FF_ALIGN : 0;
     if (f->bufused == 0) {
         // The file header starts the file; appending to a file that holds

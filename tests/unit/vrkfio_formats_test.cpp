@@ -316,6 +316,38 @@ TEST_F(FioTest, VRecordCutToLrecl) {
     EXPECT_EQ(hex(get("CUT.DAT")), hexof("00540000") + hex(std::string(80, 'x')));
 }
 
+// An MFV record longer than its 12-bit header can count is refused with an
+// error that names its length, and nothing of it is written: the records
+// before it read back unchanged. The longest record that fits is written
+// with its length in full.
+TEST_F(FioTest, MfvRecordTooLongForItsHeader) {
+    const int lrecl = 10000;
+    FFREC *out = mkfile("LONG", "DAT", FMODE_OUT, RECFM_MFV, lrecl, 2 * lrecl);
+    std::string longest(4095, 'x');
+    ASSERT_TRUE(wr(out, "ab"));
+    ASSERT_TRUE(wr(out, longest));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(wr(out, longest + "y"));
+    const char *text = "MFV record header cannot hold length 4096 (most 4095).";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("vrkfio: ") + text + "  (Outpt) F=\"" + at("LONG.DAT") + "\"\n");
+    EXPECT_STREQ(cmffcb.errmsg, text);
+    EXPECT_EQ(out->reccnt, 2);
+    io(out, F_CLOSE);
+    // After the file header: "ab" with its padding, then the longest record
+    // (header 0x4fff) and its 3 bytes of padding.
+    std::string want = unhex("40026162") + unhex("4fff") + longest + std::string(3, '\0');
+    std::string disk = get("LONG.DAT").substr(128);
+    EXPECT_EQ(disk.size(), want.size());
+    EXPECT_TRUE(disk == want) << "the records as written, the refused one not among them";
+
+    FFREC *in = mkfile("LONG", "DAT", FMODE_IN, RECFM_MFV, lrecl, 2 * lrecl);
+    in->ffrdw = FRDW_STRIP;
+    EXPECT_EQ(rd(in), "ab");
+    EXPECT_TRUE(rd(in) == longest);
+    EXPECT_EQ(rd(in), "<eof>");
+}
+
 // Output lines end with the given EOL string; an F record takes the fill byte.
 TEST_F(FioTest, LineEndAndFillOnOutput) {
     FFREC *u = mkfile("CRLF", "TXT", FMODE_OUT, RECFM_U, 10, 0);
