@@ -118,14 +118,10 @@ enum : int {
     FF_ALIGN = 4,           // MFV: records padded to a multiple of this
     FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
     FF_LENLEN = 2,          // the length field of a descriptor word
-    FF_BYTEVALS = 256,      // values of one byte
     LE_ONE = 1,             // line end of one byte: LF or CR
     LE_CRLF = 2,            // line end CR LF
     END_LEN = 2,            // "/*": the end of in-stream data
     DRIVE_LEN = 2,          // "X:": a drive letter and its colon
-    CH_LF = '\n',
-    CH_CR = '\r',
-    CH_TAB = '\t',
 };
 
 // Fixed bytes of the MFV file header (bytes not listed are zero).
@@ -194,7 +190,7 @@ static int ffget2(const char *p) {
     // A length word is unsigned: a 2-byte binary field would read 0x8000 and
     // above as negative.
     const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
-    return u[0] * FF_BYTEVALS + u[1];
+    return u[0] * 256 + u[1];
 }
 
 // Writes a 2-byte big-endian length.
@@ -637,7 +633,7 @@ static int ffgetline(FILE *s, char *dest, int room) {
         int c = getc(s);
         if (c == EOF) break;
         dest[n++] = static_cast<char>(c);
-        if (c == CH_LF) break;
+        if (c == '\n') break;
     }
     return n;
 }
@@ -662,7 +658,7 @@ char *topupbuf(FFCB *fcb) {
                 got = ffgetline(s, dest, room);
                 // In-stream data ends at a line "/*".
                 int n = static_cast<int>(got);
-                if (f->name[0] == 'C' && (ffslashstar(dest, n, ' ') || ffslashstar(dest, n, CH_LF)))
+                if (f->name[0] == 'C' && (ffslashstar(dest, n, ' ') || ffslashstar(dest, n, '\n')))
                     got = 0;
             } else {
                 got = static_cast<long>(fread(dest, 1, room, s));
@@ -726,7 +722,7 @@ int valrdw(const FFREC *f, const char *p) {
 // valmfv: the whole length of an MFV record (2 header bytes included).
 int valmfv(const char *p) {
     const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
-    return ((u[0] & FF_MFVLENHI) * FF_BYTEVALS + u[1]) + FF_RDW2;
+    return ((u[0] & FF_MFVLENHI) * 256 + u[1]) + FF_RDW2;
 }
 
 // tabxpand: copies src to dest replacing each tab character by blanks up to
@@ -764,7 +760,7 @@ static inline void ffeat(FFREC *f, int n) {
 // passes when none of its bytes is below CR + 1.
 static int rdscanlow(const char *p, int i, int limit) {
 #if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi8(static_cast<char>(CH_CR));
+    const __m128i low = _mm_set1_epi8('\r');
     while (i + 16 <= limit) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
@@ -773,7 +769,7 @@ static int rdscanlow(const char *p, int i, int limit) {
     }
 #endif
     const uint64_t ones = ~0ULL / 0xff;  // 0x0101...01
-    const uint64_t below = ones * (CH_CR + 1);
+    const uint64_t below = ones * ('\r' + 1);
     const uint64_t highs = ones * 0x80;
     while (i + static_cast<int>(sizeof(uint64_t)) <= limit) {
         uint64_t w;
@@ -781,7 +777,8 @@ static int rdscanlow(const char *p, int i, int limit) {
         if ((w - below) & ~w & highs) break;
         i += sizeof w;
     }
-    while (i<limit &&static_cast<unsigned char>(p[i])> CH_CR) ++i;
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
+    while (i < limit && u[i] > '\r') ++i;
     return i;
 }
 
@@ -791,20 +788,20 @@ static int rdanyeol(FFREC *f, const char *p, int limit, int *len, int *le) {
     int n = f->bufleft;
     for (int i = rdscanlow(p, 0, limit); i < limit; i = rdscanlow(p, i + 1, limit)) {
         unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == CH_TAB) f->fftab |= FTAB_SEEN;
-        if (c == CH_LF) {
+        if (c == '\t') f->fftab |= FTAB_SEEN;
+        if (c == '\n') {
             *len = i;
             *le = LE_ONE;
             return RD_OK;
         }
-        if (c != CH_CR) continue;
+        if (c != '\r') continue;
         *len = i;
         if (i > f->lrecl) {
             *le = 0;
             return RD_OK;
         }
         if (i + 1 < n) {
-            *le = p[i + 1] == CH_LF ? LE_CRLF : LE_ONE;
+            *le = p[i + 1] == '\n' ? LE_CRLF : LE_ONE;
             return RD_OK;
         }
         if (ffcanfill(f)) return RD_RETRY;
@@ -823,8 +820,8 @@ static int rdgiveneol(FFREC *f, const char *p, int limit, int *len, int *le) {
     char first = f->eol[0];
     for (int i = 0; i < limit; ++i) {
         char c = p[i];
-        if (c != first && c != CH_TAB) continue;
-        if (c == CH_TAB) f->fftab |= FTAB_SEEN;
+        if (c != first && c != '\t') continue;
+        if (c == '\t') f->fftab |= FTAB_SEEN;
         if (c != first) continue;
         if (n - i >= el) {
             if (memcmp(p + i, f->eol, el) == 0) {
@@ -938,6 +935,13 @@ static int rdnordw(FFCB *fcb, FFREC *f, int why) {
     return RD_ERR;
 }
 
+// Reads one V, V2 or MFV record at the buffer's current position: takes a
+// block descriptor in front of it (V), checks its descriptor word against
+// the buffer, keeps an MFV file header instead of handing it over, and
+// counts the record into its block. Returns RD_OK with the record in got
+// (without its descriptor under NORDW; got->trail = the MFV padding),
+// RD_RETRY when the buffer must be refilled first, RD_AGAIN after a header
+// record, RD_ERR after reporting a bad or short descriptor.
 static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
     if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
     if (f->bufleft < f->rdwlen) {
@@ -1086,7 +1090,7 @@ FF_HOT static char *rdgive(FFCB *fcb, FFREC *f, const FFGOT *got, char *area, in
     char *result = got->rec;
     if (area && len >= got->len) {
         if (expand && got->len > 0) {
-            newlen = tabxpand(area, len, got->rec, got->len, CH_TAB, f->tabs);
+            newlen = tabxpand(area, len, got->rec, got->len, '\t', f->tabs);
             if (newlen == 0) return vrkferrx(fcb, E_TABS);
         } else {
             memcpy(area, got->rec, got->len);
@@ -1721,7 +1725,7 @@ char *vrkfio_readu(FFCB *fcb) {
     int want = f->lrecl + f->eollen;
     int limit = want < f->bufleft ? want : f->bufleft;
     int len = rdscanlow(p, 0, limit);
-    if (len >= limit || len > f->lrecl || p[len] != CH_LF) return nullptr;
+    if (len >= limit || len > f->lrecl || p[len] != '\n') return nullptr;
     fcb->errmsg = nullptr;
     f->ffstat &= ~FST_TRUNC;
     f->fftab = 0;

@@ -175,7 +175,7 @@ static void gcbuild(VRKTAIL *rec, void *block, int lenreqd, int size, const char
 }
 
 // Obtains lenreqd bytes (> 0), filled with fill (0-255, or -1 for none),
-// described by id. Returns the caller's area; a failure ends the process
+// tagged with id. Returns the caller's area; a failure ends the process
 // (status 1) except that an exhausted heap with a null id returns null.
 void *vrkgcore(int lenreqd, int fill, const char *id) {
     if (lenreqd <= 0) gcfail(lenreqd, id);

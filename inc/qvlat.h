@@ -32,5 +32,6 @@ extern ATREC *atc;  // the record last found or created
 extern int64_t *atptrv;
 extern unsigned char *atptrsw;
 
+// Registering names and making the run-time tables (qvlvn.cpp).
 int atmake(const char *name);
 int atkillc();

@@ -31,6 +31,7 @@ extern EQE *eq1;  // first entry; null while no name exists
 extern EQE *eqz;  // last entry
 extern EQE *eqc;  // the entry found or made last
 
+// Finding and making entries (qvltokn.cpp).
 EQE *eqefind(const char *text, int length);   // the entry named by length bytes, or null
 char *eqemake(const char *name);              // a new entry for a terminated name
 EQE *eqemakel(const char *name, int length);  // a new entry for length bytes at name

@@ -167,7 +167,7 @@ extern int tkbegtot;   // unconsumed data tokens at chkarg entry (undo)
 extern int cmchktyp;   // type chosen by the last TYPE= clause or literal
 extern EQRET *eqretc;  // innermost substitution frame, null when none
 
-// Operand descriptors and operand checking.
+// Operand descriptors and operand checking (qvlgk.cpp).
 FLD *fldmake(FLD **p);
 int chkarg(FLD **p, long mode);
 int gkret(int err);
@@ -178,7 +178,7 @@ int setlitv();
 int chktype(char *(*fn)(const char *words));
 int chklen();
 
-// Values, special names and substitution frames.
+// Values, special names and substitution frames (qvlvn.cpp).
 int qvlvn(FLD **pp, VN_ARG what);
 void fldset(FLD **pp, POS_TYP kind, long value, int what, int sign);
 int negsign(int sign);

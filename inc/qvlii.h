@@ -16,6 +16,7 @@ extern II *ii1;  // the first source (standard input)
 extern II *iic;  // the current source
 extern II *iiw;  // the source being made by iimake
 
+// Reading the control input (qvlgg.cpp).
 char *getphys(FILE *stream);
 FILE *openinp(int kind);  // 'N' quarvel.nam, anything else quarvel.msg
 II *iimake(const char *name, int length);

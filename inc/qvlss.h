@@ -17,11 +17,11 @@ enum : int {
     EX_EOF = -1,   // end of file of the statement's input file
 };
 
-// The current record (set by setcir).
+// The current record (set by setcir; qvlsc.cpp).
 extern char *aacmcir;    // address of its first byte
 extern char *aacmcir1m;  // that address minus 1: address - aacmcir1m is a 1-based position
 
-// Results of one operand evaluation.
+// Results of one operand evaluation (qvlsc.cpp).
 extern int cmfldlensv;  // the length before it was cut at the end of the record area
 extern int cmposval;    // 1-based position in the record; -1 direct address; 1 value; 0 failure
 extern FLD *fdb;        // the descriptor being evaluated (first of its chain)
@@ -30,7 +30,7 @@ extern int specpos;     // set while a term's base lies in a special area
 extern int cmerrsc;     // set once a failure of this evaluation has been counted
 extern const char *specend;  // end of the area outside the record of the last such operand
 
-// Engine state of the selection loop.
+// Engine state of the selection loop (qvlss.cpp).
 extern int t2;        // type2 of the node being carried out
 extern int ans;       // result of the condition being evaluated
 extern long cf;       // comparison result: <0, 0, >0
@@ -43,16 +43,21 @@ extern int cmsw1;     // SW1_...: engine state
 enum : int {
     SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
 };
+
+// Set by allocation (qvlaa.cpp).
 extern int cmrdwlen;   // descriptor length of the first input's records when kept, else 0
 extern int cmfiletot;  // files that count for the summary
 extern char *aawork;   // the work area (WORKLEN bytes, or 80 when none was given)
 extern int aaworklen;  // its length
 
-// Record-area length (user exchange offset 32).
-int aarecarea();
-void aasetrecarea(int len);
+// Allocation and opening (qvlaa.cpp).
+int qvlaa();
+int aalink();  // the successor links of the node chain up to the END node cnlast
+int geomset(FFREC *file);
 
 // Run-time positions and lengths (qvlsc.cpp).
+int aarecarea();  // the record-area length (user exchange offset 32)
+void aasetrecarea(int len);
 char *setcir(char *area);
 char *qvlsc(FLD *f);
 int poselem(FLD *f);
@@ -63,17 +68,20 @@ int scbad();
 bool scwritable(const char *addr, int len);  // may a statement change these bytes?
 void scsetat();
 
-// Phases and executors.
-int qvlaa();
-int aalink();  // the successor links of the node chain up to the END node cnlast
-int geomset(FFREC *file);
+// The selection loop and condition evaluation (qvlss.cpp).
 int qvlss();
 void do_if();
 void do_then();
 int qvlse();
 int enditall(int code);
+
+// Run-time file operations (qvlsf.cpp).
 int qvlsf();
 void sfreset(const FFREC *f);  // the record area after an end of file
+
+// Special operations (qvlsp.cpp).
 int qvlsp();
 int date2dos(const char *text, long *time);  // 1 and the local time of a date text, else 0
+
+// The final summary and the return code (qvlff.cpp).
 int qvlff();

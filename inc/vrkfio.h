@@ -421,6 +421,7 @@ inline bool vrkfio_writeq(FFCB *fcb, const char *rec, int len) {
     return true;
 }
 
+// File records and error reports (vrkfio.cpp).
 FFREC *vrkffmake(FFCB *fcb);                  // new current file record after ffcur
 char *vrkferrx(FFCB *fcb, const char *text);  // records and prints an error; null
 char *keynotf(FFCB *fcb);                     // records "Key/Rec not found."; null
@@ -429,7 +430,7 @@ char *keynotf(FFCB *fcb);                     // records "Key/Rec not found."; n
 char *vrkferrs(FFCB *fcb, const char *text, int reason);
 int vrkfname(const FFREC *f, char *out, int cap);  // the file's name as errors show it
 
-// Steps of the record path, visible for the keyed reads and for tests.
+// Steps of the record path, visible for the keyed reads and for tests (vrkfio.cpp).
 char *topupbuf(FFCB *fcb);  // refills the current file's buffer
 int tabxpand(char *dest, int destlen, const char *src, int srclen, int tabch, int width);
 int64_t getrba(const FFREC *f);             // address of the record just read

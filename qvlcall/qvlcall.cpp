@@ -1,7 +1,9 @@
 // The CALL routine library. The caller passes the addresses of the operand
 // fields and, through qvlcalln, their lengths: every copy then stays inside
 // the fields it reads and writes. Called through qvlcall (or a routine's own
-// name) the lengths are not known and the routines copy as described.
+// name) the lengths are not known: each routine copies its full count of
+// bytes (DUPSTR the text up to the NUL, DUP2 two bytes, CALLTEST one) into
+// every further field, and the caller must make the fields that long.
 #include "qvlcall.h"
 
 #include <cstdint>

@@ -76,7 +76,6 @@ enum : int {
     GA_SEED_SHIFT = 16,        // ... which goes into the seed's high half
     GA_SEED_EMPTY = 'w',       // second byte of the seed of an empty BASE token
     GA_DATE_OFF = 1604,        // work-area offset of the date field that CVDATE refreshes
-    GA_TWICE = 2,              // a hexadecimal text is twice as long as its bytes
     GA_TEXTMAX = CM_WK_LEN,    // longest TRAN string (a token of the statement line)
 };
 
@@ -473,7 +472,8 @@ void ga_convlengths() {
             return;
         }
         if (src->fdlkind == LEN_CONST) {
-            ga_setlen(dst, conv == CVC_CVH ? src->fdlval * GA_TWICE : src->fdlval / GA_TWICE);
+            // A hexadecimal text has two characters per byte.
+            ga_setlen(dst, conv == CVC_CVH ? src->fdlval * 2 : src->fdlval / 2);
         } else {
             dst->fdlkind = LEN_REST;
             dst->fdlval = 0;

@@ -38,9 +38,7 @@ enum : int {
     PK_DIGIT = 0x0F,         // mask of one nibble
     PK_SIGNBIT = 0x01,       // the bit that makes a sign nibble B or D negative
     PK_SHIFT = 4,            // the high nibble of a byte
-    DEC_BASE = 10,           // decimal digits
     SA_VALUE_LEN = 4,        // a value operand stands for a 4-byte binary number
-    SA_TWICE = 2,            // a hexadecimal text has two characters per byte
 };
 
 // One evaluated operand of an arithmetic statement.
@@ -182,10 +180,10 @@ bool saunpack(const unsigned char *p, int n, int *d) {
         int hi = p[i] >> PK_SHIFT;
         int lo = p[i] & PK_DIGIT;
         if (i != n - 1) {
-            if (lo > DEC_BASE - 1) return false;
+            if (lo > 9) return false;
             d[k++] = lo;
         }
-        if (hi > DEC_BASE - 1) return false;
+        if (hi > 9) return false;
         d[k++] = hi;
     }
     return true;
@@ -241,8 +239,8 @@ void sapacked(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res) {
         int carry = 0;
         for (int k = 0; k < digits; ++k) {
             int s = da[k] + db[k] + carry;
-            carry = s / DEC_BASE;
-            r[k] = s % DEC_BASE;
+            carry = s / 10;
+            r[k] = s % 10;
         }
     } else {
         int cmp = 0;  // B's magnitude against A's
@@ -258,14 +256,14 @@ void sapacked(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res) {
         for (int k = 0; k < digits; ++k) {
             int s = big[k] - small[k] - borrow;
             borrow = s < 0 ? 1 : 0;
-            r[k] = s + borrow * DEC_BASE;
+            r[k] = s + borrow * 10;
         }
     }
     unsigned char out[PK_MAXLEN];
     int lr = res->len;
-    int room = SA_TWICE * lr - 1;  // digits the result field holds
+    int room = 2 * lr - 1;  // digits the result field holds
     out[lr - 1] = static_cast<unsigned char>(r[0] << PK_SHIFT | (neg ? PK_MINUS : PK_PLUS));
-    for (int i = lr - 2, k = 1; i >= 0; --i, k += SA_TWICE)
+    for (int i = lr - 2, k = 1; i >= 0; --i, k += 2)
         out[i] = static_cast<unsigned char>(r[k + 1] << PK_SHIFT | r[k]);
     std::memcpy(res->addr, out, lr);
     for (int k = room; k < digits; ++k)
@@ -326,7 +324,7 @@ void sadiv(const int *db, int lb, const int *da, int la, int sign, const SAOPND 
                 for (int k = nd, borrow = 0; k >= 0; --k) {
                     int v = rest[k] - dv[k] - borrow;
                     borrow = v < 0 ? 1 : 0;
-                    rest[k] = v + borrow * DEC_BASE;
+                    rest[k] = v + borrow * 10;
                 }
                 ++q;
             }
@@ -517,7 +515,7 @@ int pdaget(int *digits, FLD *f) {
             for (int i = 0; i < n; ++i) {
                 int hi = p[i] >> PK_SHIFT;
                 int lo = p[i] & PK_DIGIT;
-                if (hi > DEC_BASE - 1) return -1;
+                if (hi > 9) return -1;
                 if (i != 0 || hi != 0 || n == 1) {
                     if (count == PDA_MAXDIG) return -1;
                     digits[count++] = hi;
@@ -525,7 +523,7 @@ int pdaget(int *digits, FLD *f) {
                 if (i == n - 1) {
                     sign = lo;
                 } else {
-                    if (lo > DEC_BASE - 1 || count == PDA_MAXDIG) return -1;
+                    if (lo > 9 || count == PDA_MAXDIG) return -1;
                     digits[count++] = lo;
                 }
             }
@@ -535,7 +533,7 @@ int pdaget(int *digits, FLD *f) {
             if (p == nullptr || n < 1 || n > PDA_MAXDIG) return -1;
             for (int i = 0; i < n; ++i) {
                 int d = p[i] & PK_DIGIT;
-                if (d > DEC_BASE - 1) return -1;
+                if (d > 9) return -1;
                 digits[count++] = d;
             }
             sign = (f->fdpflags & FDP_MINUS) ? PK_MINUS : PK_PLUS;
@@ -553,8 +551,8 @@ int pdaget(int *digits, FLD *f) {
             int tmp[PDA_DIGITS];
             int k = 0;
             do {
-                tmp[k++] = static_cast<int>(mag % DEC_BASE);
-                mag /= DEC_BASE;
+                tmp[k++] = static_cast<int>(mag % 10);
+                mag /= 10;
             } while (mag != 0);
             while (k > 0) digits[count++] = tmp[--k];
             break;
@@ -574,14 +572,14 @@ int pdaget(int *digits, FLD *f) {
 // return code to 8; the target then holds the low-order digits. Returns 0.
 int pdaput(int *digits, int last, char *target, int len) {
     for (int k = last; k > 0; --k) {
-        if (digits[k] > DEC_BASE - 1) {
-            digits[k - 1] += digits[k] / DEC_BASE;
-            digits[k] %= DEC_BASE;
+        if (digits[k] > 9) {
+            digits[k - 1] += digits[k] / 10;
+            digits[k] %= 10;
         }
     }
-    if (digits[0] > DEC_BASE - 1) {
+    if (digits[0] > 9) {
         setret(RC_OPFAIL);
-        digits[0] %= DEC_BASE;
+        digits[0] %= 10;
     }
     int sign = digits[last + 1] & PK_DIGIT;
     int k = last;  // the next digit to place, from the right
@@ -663,14 +661,14 @@ int cvxx(int code) {
         case CVC_PACKB: return cvci(cmp1, cml1, sp, sl);
         case CVC_PACK: return cvcp(cmp1, cml1, sp, sl);
         case CVC_CVH:
-            if (dst->fdlkind == LEN_REST && static_cast<int64_t>(tlen) > int64_t{SA_TWICE} * sl)
-                tlen = SA_TWICE * sl;
+            if (dst->fdlkind == LEN_REST && static_cast<int64_t>(tlen) > int64_t{2} * sl)
+                tlen = 2 * sl;
             return cvch(cmp1, tlen, sp, sl);
         case CVC_CVB: return cvpi(cmp1, cml1, sp, sl);
         case CVC_UNPK:
         case STR_PACKED << GA_CONV_SHIFT | STR_ZONED: return cvpc(cmp1, cml1, sp, sl, mask);
         case GA_TYPE_HEX << GA_CONV_SHIFT | STR_CHAR:
-            if (dst->fdlkind == LEN_REST && tlen > sl / SA_TWICE) tlen = sl / SA_TWICE;
+            if (dst->fdlkind == LEN_REST && tlen > sl / 2) tlen = sl / 2;
             return cvhc(cmp1, tlen, sp, sl);
         default: return 1;
     }

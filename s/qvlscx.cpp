@@ -1,6 +1,6 @@
 // Record compression and expansion: COMPRESS encodes the runs of equal bytes
 // of a field, EXPAND restores the field from that form. The format is
-// described in qvlscx.h; what one run compresses another run expands.
+// laid out in qvlscx.h; what one run compresses another run expands.
 #include "qvlscx.h"
 
 #include <cstdint>

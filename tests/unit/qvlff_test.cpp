@@ -26,7 +26,7 @@ std::string sp(int n) {
     return std::string(n, ' ');
 }
 
-// The summary's own heading lines, as the description gives them.
+// The summary's own heading lines, column for column.
 const std::string kHead =
     " SEL-ID      SELTOT      FILE     BLKSIZE  LRECL           FSIZE   CI    DSN\n"
     " ------      ------      ----     -------  -----           -----   --    ---\n";
