@@ -43,6 +43,40 @@ enum : int {
 static const char zonepos[] = "{ABCDEFGHI";
 static const char zoneneg[] = "}JKLMNOPQR";
 
+// The ASCII sign convention (the default of COBOL compilers on ASCII
+// systems): a negative last digit d is written as the byte 0x70 + d, "p"
+// to "y"; a positive one stays a plain digit.
+enum : int {
+    ZONE_ASCIINEG = 0x70,  // -0; -9 is ZONE_ASCIINEG + 9
+    ZONE_ASCIILAST = 0x79,
+};
+
+// cvzlast: the digit and sign of the last byte of a display or zoned
+// number. A plain digit is positive; "{" and "A"-"I" are +0 to +9, "}" and
+// "J"-"R" -0 to -9 (the overpunch letters); 0x70-0x79 are -0 to -9 (the
+// ASCII sign). Returns 1 (positive) or -1 (negative) with *digit set, or 0
+// when the byte is none of these (*digit unchanged).
+int cvzlast(unsigned char b, int *digit) {
+    if (b >= '0' && b <= '9') {
+        *digit = b - '0';
+        return 1;
+    }
+    if (b >= ZONE_ASCIINEG && b <= ZONE_ASCIILAST) {
+        *digit = b - ZONE_ASCIINEG;
+        return -1;
+    }
+    if (b == '\0') return 0;
+    if (const char *p = strchr(zonepos, b)) {
+        *digit = static_cast<int>(p - zonepos);
+        return 1;
+    }
+    if (const char *n = strchr(zoneneg, b)) {
+        *digit = static_cast<int>(n - zoneneg);
+        return -1;
+    }
+    return 0;
+}
+
 // ----------------------------------------------------------------------
 // Hexadecimal text
 
@@ -350,21 +384,14 @@ static void cvcadd(char *out, int *len, char c) {
 }
 
 // Applies the trailing non-digit of a display number: two or more non-digits
-// after the last digit ("CR", "DB") make it negative, an overpunch letter
-// adds its digit and sign, any other single character makes it negative.
+// after the last digit ("CR", "DB") make it negative, an overpunch letter or
+// an ASCII-signed digit adds its digit and sign, any other single character
+// makes it negative.
 static void cvctrail(char *out, int *len, char trail, bool twice) {
-    const char *pos = strchr(zonepos, trail);
-    const char *neg = strchr(zoneneg, trail);
-    if (twice) {
-        out[0] = '-';
-    } else if (trail != '\0' && pos != nullptr) {
-        cvcadd(out, len, static_cast<char>('0' + (pos - zonepos)));
-    } else if (trail != '\0' && neg != nullptr) {
-        cvcadd(out, len, static_cast<char>('0' + (neg - zoneneg)));
-        out[0] = '-';
-    } else {
-        out[0] = '-';
-    }
+    int digit = 0;
+    int sign = twice ? 0 : cvzlast(static_cast<unsigned char>(trail), &digit);
+    if (sign != 0) cvcadd(out, len, static_cast<char>('0' + digit));
+    if (sign <= 0) out[0] = '-';
 }
 
 // rmvb: reduces the display number src (n characters) to its canonical text
@@ -474,10 +501,15 @@ int cvci(char *target, int tlen, const char *src, int slen) {
     return cvli(target, tlen, value);
 }
 
-// Overpunches the last display digit of a negative number: "0" becomes "}",
-// "1"-"9" become "J"-"R".
-static void cvpunch(char *last) {
-    if (*last >= '0' && *last <= '9') *last = zoneneg[*last - '0'];
+// Overpunches the last display digit of a negative number: with the
+// letters "0" becomes "}" and "1"-"9" become "J"-"R"; with the ASCII sign
+// the digit d becomes 0x70 + d.
+static void cvpunch(char *last, int zsign) {
+    if (*last < '0' || *last > '9') return;
+    if (zsign == CVZ_ASCII)
+        *last = static_cast<char>(ZONE_ASCIINEG + (*last - '0'));
+    else
+        *last = zoneneg[*last - '0'];
 }
 
 // True when an edit mask would write beyond an n-byte target; a negative
@@ -487,16 +519,16 @@ static bool cvmasklong(const char *mask, int n) {
 }
 
 // Writes the magnitude mag as n digits with leading zeros, the last one
-// overpunched when neg. Returns 0, or 1 when it has more than n digits or
-// n < 1 (nothing written then).
-static int cvmagc(char *target, int n, uint64_t mag, bool neg) {
+// overpunched in the sign form zsign when neg. Returns 0, or 1 when it has
+// more than n digits or n < 1 (nothing written then).
+static int cvmagc(char *target, int n, uint64_t mag, bool neg, int zsign) {
     if (n < 1) return CV_FAIL;
     uint64_t rest = mag;
     for (int i = 0; i < n; ++i) rest /= DEC_BASE;
     if (rest != 0) return CV_FAIL;
     for (int i = n - 1; i >= 0; --i, mag /= DEC_BASE)
         target[i] = static_cast<char>('0' + mag % DEC_BASE);
-    if (neg) cvpunch(target + n - 1);
+    if (neg) cvpunch(target + n - 1, zsign);
     return CV_OK;
 }
 
@@ -506,13 +538,19 @@ static int cvmagc(char *target, int n, uint64_t mag, bool neg) {
 // without one (null) it is n digits with leading zeros, the last overpunched
 // for a negative value. Returns 0, or 1 when it does not fit.
 int cvlc(char *target, int n, int32_t value, const char *mask) {
-    return cvbc(target, n, value, mask);
+    return cvbcz(target, n, value, mask, CVZ_LETTERS);
 }
 
 // cvbc: as cvlc for a 64-bit value.
 int cvbc(char *target, int n, int64_t value, const char *mask) {
+    return cvbcz(target, n, value, mask, CVZ_LETTERS);
+}
+
+// cvbcz: as cvbc, a negative value without a mask signed in the form zsign
+// (CVZ_LETTERS or CVZ_ASCII).
+int cvbcz(char *target, int n, int64_t value, const char *mask, int zsign) {
     if (n > CV_DISPMAX) return CV_FAIL;
-    if (mask == nullptr) return cvmagc(target, n, cvmag(value), value < 0);
+    if (mask == nullptr) return cvmagc(target, n, cvmag(value), value < 0, zsign);
     if (cvmasklong(mask, n)) return CV_FAIL;
     return vrkedtb(target, value, mask) != 0 ? CV_FAIL : CV_OK;
 }
@@ -523,6 +561,11 @@ int cvbc(char *target, int n, int64_t value, const char *mask) {
 // most 40), the last digit overpunched when the sign is B or D. Returns 0, or
 // 1 for a bad digit or sign half-byte or too many digits.
 int cvpc(char *target, int tlen, const char *src, int slen, const char *mask) {
+    return cvpcz(target, tlen, src, slen, mask, CVZ_LETTERS);
+}
+
+// cvpcz: as cvpc, a negative number without a mask signed in the form zsign.
+int cvpcz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign) {
     if (mask != nullptr) {
         if (cvmasklong(mask, tlen)) return CV_FAIL;
         return vrkedtp(target, src, slen, mask) != 0 ? CV_FAIL : CV_OK;
@@ -533,7 +576,7 @@ int cvpc(char *target, int tlen, const char *src, int slen, const char *mask) {
     nines[tlen] = '\0';
     if (vrkedtp(target, src, slen, nines) != 0) return CV_FAIL;
     int sign = static_cast<unsigned char>(src[slen - 1]) & NIB_MASK;
-    if (sign == NIB_NEGB || sign == NIB_SIGNNEG) cvpunch(target + tlen - 1);
+    if (sign == NIB_NEGB || sign == NIB_SIGNNEG) cvpunch(target + tlen - 1, zsign);
     return CV_OK;
 }
 
@@ -553,14 +596,20 @@ int cvpi(char *target, int tlen, const char *src, int slen) {
 // cvic: writes the binary field src (slen bytes) as display text (see cvbc),
 // through 64 bits when the source is longer than 4 bytes. Returns 0 or 1.
 int cvic(char *target, int tlen, const char *src, int slen, const char *mask) {
+    return cvicz(target, tlen, src, slen, mask, CVZ_LETTERS);
+}
+
+// cvicz: as cvic, a negative number without a mask signed in the form zsign.
+int cvicz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign) {
+    int64_t value = 0;
     if (slen > CV_LWIDTH) {
-        int64_t value = 0;
         if (cvib(&value, src, slen) != CV_OK) return CV_FAIL;
-        return cvbc(target, tlen, value, mask);
+    } else {
+        int32_t v32 = 0;
+        if (cvil(&v32, src, slen) != CV_OK) return CV_FAIL;
+        value = v32;
     }
-    int32_t value = 0;
-    if (cvil(&value, src, slen) != CV_OK) return CV_FAIL;
-    return cvlc(target, tlen, value, mask);
+    return cvbcz(target, tlen, value, mask, zsign);
 }
 
 // cvip: writes the binary field src (slen bytes; beyond 8 only sign

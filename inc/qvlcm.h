@@ -170,6 +170,7 @@ extern int cmdirsort;   // default sort letter of directory files; 0 = unsorted
 extern int cmsubdirs;   // default sub-directory depth of directory files
 extern int cmtabsin;    // default tab width of input files (OPTION TABSIN)
 extern int cmtabsout;   // default tab width of output files (OPTION TABSOUT)
+extern int cmzsign;     // sign form of negative display results (OPTION SIGN): CVZ_...
 
 extern int startsw;  // START_...: the state of a START statement
 enum : int {

@@ -20,6 +20,14 @@ enum : int {
     GA_RANGE_CHARS = 26,  // characters drawn by a character RANDOM without RANGE
 };
 
+// Sign forms of display (zoned) numbers that a conversion or a random
+// number writes (CN::type3 of operations 41 and 31; 0: the overpunch
+// letters of negative last digits).
+enum : int {
+    GA_SIGN_ASCII = 1,  // SIGN=ASCII: negative last digits as 0x70-0x79
+};
+
 int tointo();    // 1 when TO or else INTO is found anywhere (consumed), else 0
 int frfrom();    // 1 when FR or FROM is found anywhere (consumed), else error 52 and 0
 int lencheck();  // the operand types of the conversion code cnval; error 80 for long constants
+int signparm(int form);  // the SIGN keywords: a CVZ_ sign form, form when none; error 170

@@ -37,6 +37,17 @@ int cvip(char *target, int tlen, const char *src, int slen);
 int cvlc(char *target, int n, int32_t value, const char *mask);
 int cvbc(char *target, int n, int64_t value, const char *mask);
 
+// How the sign of a negative display (zoned) number is written in its last
+// digit. Reading takes both forms, and the plain digits as positive.
+enum : int {
+    CVZ_LETTERS = 0,  // the overpunch letters: "}" and "J"-"R" for -0 to -9
+    CVZ_ASCII = 1,    // the ASCII sign: 0x70-0x79 ("p"-"y") for -0 to -9
+};
+int cvzlast(unsigned char b, int *digit);  // digit and sign (1, -1; 0 none) of a last byte
+int cvbcz(char *target, int n, int64_t value, const char *mask, int zsign);
+int cvpcz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign);
+int cvicz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign);
+
 // The 4-byte big-endian fields of the work areas, read and written on every
 // record: the forms of cvil and cvli for exactly 4 bytes, inline.
 inline int32_t cvil4(const char *src) {

@@ -45,5 +45,6 @@ int cmdirsort;
 int cmsubdirs;
 int cmtabsin;
 int cmtabsout;
+int cmzsign;
 int startsw;
 char cmasa0 = ' ';

@@ -233,6 +233,8 @@ void ga_gen() {
     if (dst->fdtype == STR_NONE) dst->fdtype = STR_PACKED;
     int type = dst->fdtype;
     cnc->cnval = GA_GEN_CONV + type;
+    // A zoned target is signed in the run's form.
+    if (cmzsign == CVZ_ASCII) cnc->type3 = GA_SIGN_ASCII;
     // The drawn value lives in a 4-byte work word inside its own descriptor.
     FLD *word = cnc->cnfld3;
     ga_fixed(word, reinterpret_cast<char *>(&word->fdpval), GA_VALUE_LEN);
@@ -525,6 +527,12 @@ void ga_move(int op) {
         chkfill(&cnc->cnfill);
         if (cmerrnum != 0) return;
     }
+    if (op == CN2_CONV) {
+        // Taken before the operands, which would read the keyword as a name.
+        if (signparm(cmzsign) == CVZ_ASCII) cnc->type3 = GA_SIGN_ASCII;
+        if (cmerrnum != 0) return;
+        tokfu();
+    }
     int table = 0;
     if (op == CN2_TRAN) {
         table = ga_table();
@@ -599,6 +607,25 @@ int lencheck() {
     dst->fdtype = conv & GA_CONV_LOW;
     if (ga_toolong(src, fdtypmax) || ga_toolong(dst, fdtypmax)) seterr(ERR_CONVLEN);
     return cmerrnum;
+}
+
+// signparm: the SIGN keywords of the statement, each with its value:
+// SIGN=ASCII writes the last digit of a negative display number as
+// 0x70-0x79, SIGN=EBCDIC as an overpunch letter. Returns the form of the
+// last one (CVZ_ASCII or CVZ_LETTERS), or form when there is none; any other
+// value records error 170.
+int signparm(int form) {
+    while (tokf("SIGN") != nullptr) {
+        if (tokt("ASCII") != nullptr) {
+            form = CVZ_ASCII;
+        } else if (tokt("EBCDIC") != nullptr) {
+            form = CVZ_LETTERS;
+        } else {
+            seterr(ERR_SIGNVAL);
+            break;
+        }
+    }
+    return form;
 }
 
 // qvlga: compiles the operation statement `op` into the current node: the

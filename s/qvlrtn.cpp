@@ -12,6 +12,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
+#include "qvlga.h"
 #include "qvlprt.h"
 #include "qvltk.h"
 #include "vrkfio.h"
@@ -811,5 +812,7 @@ int opt_rtn(int kind) {
     }
     optdefdir();
     opthead();
+    // Last: a heading or a path may be spelled SIGN.
+    cmzsign = signparm(cmzsign);
     return cmerrnum;
 }

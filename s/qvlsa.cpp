@@ -496,7 +496,8 @@ int samoveops() {
 // pdaget: the digits of the operand f as last evaluated (fddata, fddlen),
 // most significant first, followed by the sign nibble (10 to 14; F is read as
 // C). Packed fields lose their leading zero bytes; zoned fields give the low
-// nibble of every byte and the sign of a literal's minus; binary operands give
+// nibble of every byte, the last one read with its sign (overpunch letters,
+// the ASCII sign) and a literal's minus; binary operands give
 // the digits of their value. Returns the index of the last digit, or -1 when
 // the operand is not a valid decimal number of at most 31 digits.
 int pdaget(int *digits, FLD *f) {
@@ -529,15 +530,20 @@ int pdaget(int *digits, FLD *f) {
             }
             break;
         }
-        case STR_ZONED:
+        case STR_ZONED: {
             if (p == nullptr || n < 1 || n > PDA_MAXDIG) return -1;
+            sign = (f->fdpflags & FDP_MINUS) ? PK_MINUS : PK_PLUS;
             for (int i = 0; i < n; ++i) {
                 int d = p[i] & PK_DIGIT;
+                // The last byte may carry the sign: an overpunch letter or
+                // the ASCII sign (0x70-0x79). Other bytes give their low half.
+                int lastsign = i == n - 1 ? cvzlast(p[i], &d) : 0;
+                if (lastsign < 0) sign = PK_MINUS;
                 if (d > 9) return -1;
                 digits[count++] = d;
             }
-            sign = (f->fdpflags & FDP_MINUS) ? PK_MINUS : PK_PLUS;
             break;
+        }
         case STR_BIN: {
             int64_t v = 0;
             if (f->fdpkind == POS_VALUE)
@@ -634,9 +640,10 @@ int qvlsa() {
 
 // cvxx: converts the source (cnfld3) into the target (cnfld1) by conversion
 // code `code`, with the fourth operand's literal as edit mask for
-// conversions to display text. A value operand as source gives its 4-byte
-// binary value. Returns -1 when an operand could not be evaluated, 1 for a
-// code without a conversion, else the routine's result (0 success).
+// conversions to display text, negative display numbers signed in the
+// node's form (GA_SIGN_ASCII, else the overpunch letters). A value operand as source gives its
+// 4-byte binary value. Returns -1 when an operand could not be evaluated, 1 for a code without a
+// conversion, else the routine's result (0 success).
 int cvxx(int code) {
     FLD *src = cnc->cnfld3;
     FLD *dst = cnc->cnfld1;
@@ -653,10 +660,11 @@ int cvxx(int code) {
     FLD *m = cnc->cnfld4;
     const char *mask = cnc->type2 == CN2_CONV && m != nullptr ? m->fddata : nullptr;
     int tlen = cml1;
+    int zsign = (cnc->type3 & GA_SIGN_ASCII) ? CVZ_ASCII : CVZ_LETTERS;
     switch (code) {
         case STR_BIN << GA_CONV_SHIFT | STR_BIN: return cvii(cmp1, cml1, sp, sl);
         case CVC_UNPKB:
-        case STR_BIN << GA_CONV_SHIFT | STR_ZONED: return cvic(cmp1, cml1, sp, sl, mask);
+        case STR_BIN << GA_CONV_SHIFT | STR_ZONED: return cvicz(cmp1, cml1, sp, sl, mask, zsign);
         case CVC_CVD: return cvip(cmp1, cml1, sp, sl);
         case CVC_PACKB: return cvci(cmp1, cml1, sp, sl);
         case CVC_PACK: return cvcp(cmp1, cml1, sp, sl);
@@ -666,7 +674,7 @@ int cvxx(int code) {
             return cvch(cmp1, tlen, sp, sl);
         case CVC_CVB: return cvpi(cmp1, cml1, sp, sl);
         case CVC_UNPK:
-        case STR_PACKED << GA_CONV_SHIFT | STR_ZONED: return cvpc(cmp1, cml1, sp, sl, mask);
+        case STR_PACKED << GA_CONV_SHIFT | STR_ZONED: return cvpcz(cmp1, cml1, sp, sl, mask, zsign);
         case GA_TYPE_HEX << GA_CONV_SHIFT | STR_CHAR:
             if (dst->fdlkind == LEN_REST && tlen > sl / 2) tlen = sl / 2;
             return cvhc(cmp1, tlen, sp, sl);

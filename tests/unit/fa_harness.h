@@ -28,6 +28,7 @@ inline void reset() {
     cmsubdirs = 0;
     cmtabsin = 0;
     cmtabsout = 0;
+    cmzsign = CVZ_LETTERS;
     cmsw3 = 0;
     cmchktyp = 0;
 }

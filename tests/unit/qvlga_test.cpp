@@ -370,6 +370,36 @@ TEST(Qvlga, Conversions) {
     run(cases, std::size(cases));
 }
 
+// The sign form of the display numbers a conversion writes: SIGN anywhere
+// in the statement, the last one winning; without it the run's form.
+TEST(Qvlga, ConversionSignForms) {
+    const Case cases[] = {
+        {"CVPZ 1 3 TO 10 LEN 5", 0, "P1:9 L1:5 T7", "-", "P1:0 L1:3/1 T4", "-", 0x47, 0},
+        {"CVPZ 1 3 TO 10 LEN 5 SIGN=ASCII", 0, "P1:9 L1:5 T7", "-", "P1:0 L1:3/1 T4", "-", 0x47,
+         GA_SIGN_ASCII},
+        {"UNPK SIGN ASCII 1 3 TO 10 LEN 5", 0, "P1:9 L1:5 T3", "-", "P1:0 L1:3/1 T4", "-", 0x43,
+         GA_SIGN_ASCII},
+        {"CVBZ 1 4 TO 10 LEN 5 SIGN=EBCDIC", 0, S, "-", S, "-", 0x27, 0},
+        {"CVBZ 1 4 TO 10 LEN 5 SIGN=EBCDIC SIGN=ASCII", 0, S, "-", S, "-", 0x27, GA_SIGN_ASCII},
+        {"PACK 1 5 TO 10 LEN 3 SIGN=ASCII", 0, S, "-", S, "-", 0x34, GA_SIGN_ASCII},
+        {"CVPZ 1 3 TO 10 LEN 5 SIGN=LOW", 170, S, S, S, S, -1, -1},
+        {"CVPZ 1 3 TO 10 LEN 5 SIGN", 170, S, S, S, S, -1, -1},
+    };
+    run(cases, std::size(cases));
+    // OPTION SIGN sets the form of the statements after it.
+    fresh();
+    cmzsign = CVZ_ASCII;
+    ctla::Result r = ctla::compile("CVPZ 1 3 TO 10 LEN 5");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.node->type3, GA_SIGN_ASCII);
+    r = ctla::compile("CVPZ 1 3 TO 10 LEN 5 SIGN=EBCDIC");
+    EXPECT_EQ(r.node->type3, 0);
+    r = ctla::compile("RANDOM 4 AT 1 TYPE=Z RANGE -5 5");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.node->type3, GA_SIGN_ASCII);
+    cmzsign = CVZ_LETTERS;
+}
+
 // CVDATE and TOUCH.
 TEST(Qvlga, DateAndFileTime) {
     const Case cases[] = {

@@ -248,6 +248,30 @@ TEST_F(Opt, DefaultDirectory) {
     EXPECT_STREQ(cmdefdir, "/late");  // taken all the same
 }
 
+// OPTION SIGN: the sign form of negative display results from here on.
+TEST_F(Opt, DisplaySignForm) {
+    struct Case {
+        const char *stmt;
+        int err, form;
+    } cases[] = {
+        {"OPTION SIGN=ASCII", 0, CVZ_ASCII},
+        {"OPTION SIGN ASCII PW 80", 0, CVZ_ASCII},
+        {"OPTION SIGN=EBCDIC", 0, CVZ_LETTERS},
+        {"OPTION HEAD SIGN", 0, CVZ_LETTERS},  // a heading spelled SIGN
+        {"OPTION SIGN=OTHER", 170, CVZ_LETTERS},
+        {"OPTION SIGN", 170, CVZ_LETTERS},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        EXPECT_EQ(compile(c.stmt), c.err) << c.stmt;
+        EXPECT_EQ(cmzsign, c.form) << c.stmt;
+    }
+    SetUp();
+    compile("OPTION SIGN=ASCII");
+    compile("OPTION SIGN=EBCDIC");
+    EXPECT_EQ(cmzsign, CVZ_LETTERS);
+}
+
 TEST_F(Opt, HeadingTitle) {
     const std::string blank(56, ' ');
     EXPECT_EQ(compile("OPTION HEAD 'MONTHLY RUN'"), 0);

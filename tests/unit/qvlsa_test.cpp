@@ -237,8 +237,14 @@ TEST(Qvlsa, DecimalPath) {
          "01 23 45 67 89 01 23 45 67 89 0C 0C", 8, 1},
         {"DIV 11 AT 1 BY 1 AT 12", "01 23 45 67 89 01 23 45 67 89 0C A1",
          "01 23 45 67 89 01 23 45 67 89 0C A1", 8, 1},
+        {"MULT 11 AT 1 TYPE=P BY 2 AT 12 TYPE=Z", "01 23 45 67 89 01 23 45 67 89 0C 31 3A",
+         "01 23 45 67 89 01 23 45 67 89 0C 31 3A", 8, 1},
+        // Zoned multipliers signed in their last byte: "1J" (overpunch) and
+        // "1q" (ASCII sign) are -11; 12345678901234567890 * 11 has 21 digits.
         {"MULT 11 AT 1 TYPE=P BY 2 AT 12 TYPE=Z", "01 23 45 67 89 01 23 45 67 89 0C 31 4A",
-         "01 23 45 67 89 01 23 45 67 89 0C 31 4A", 8, 1},
+         "13 58 02 46 79 13 58 02 46 79 0D 31 4A", 0, 0},
+        {"MULT 11 AT 1 TYPE=P BY 2 AT 12 TYPE=Z", "01 23 45 67 89 01 23 45 67 89 0C 31 71",
+         "13 58 02 46 79 13 58 02 46 79 0D 31 71", 0, 0},
         {"MULT 11 AT 1 TYPE=P BY 2 AT 12 TYPE=C", "01 23 45 67 89 01 23 45 67 89 0C 31 32",
          "01 23 45 67 89 01 23 45 67 89 0C 31 32", 8, 1},
     };
@@ -586,7 +592,16 @@ TEST(Qvlsa, DigitStrings) {
         {std::string(17, '\x99'), STR_PACKED, POS_NUM, 0, 0, -1, {}},
         {"007", STR_ZONED, POS_NUM, 0, 0, 2, {0, 0, 7, 0xC}},
         {"12", STR_ZONED, POS_ADDR, FDP_MINUS, 0, 1, {1, 2, 0xD}},
-        {"1J", STR_ZONED, POS_NUM, 0, 0, -1, {}},
+        // The last byte carries the sign: overpunch letters and the ASCII
+        // sign (0x70-0x79); a byte whose low half is no digit is refused.
+        {"1J", STR_ZONED, POS_NUM, 0, 0, 1, {1, 1, 0xD}},
+        {"12P", STR_ZONED, POS_NUM, 0, 0, 2, {1, 2, 7, 0xD}},
+        {"0{", STR_ZONED, POS_NUM, 0, 0, 1, {0, 0, 0xC}},
+        {"1234u", STR_ZONED, POS_NUM, 0, 0, 4, {1, 2, 3, 4, 5, 0xD}},
+        {"12p", STR_ZONED, POS_ADDR, FDP_MINUS, 0, 2, {1, 2, 0, 0xD}},
+        {hx("F1 F2 F3"), STR_ZONED, POS_NUM, 0, 0, 2, {1, 2, 3, 0xC}},
+        {"1:", STR_ZONED, POS_NUM, 0, 0, -1, {}},
+        {"u1", STR_ZONED, POS_NUM, 0, 0, 1, {5, 1, 0xC}},
         {"", STR_BIN, POS_VALUE, FDP_VALUE, -120, 2, {1, 2, 0, 0xD}},
         {"", STR_BIN, POS_VALUE, FDP_VALUE, 0, 0, {0, 0xC}},
         {hx("00 01 00 00"), STR_BIN, POS_NUM, 0, 0, 4, {6, 5, 5, 3, 6, 0xC}},

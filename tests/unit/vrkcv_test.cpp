@@ -397,6 +397,99 @@ TEST(Rmvb, CanonicalText) {
     for (int i = 48; i < 48 + GUARD; ++i) EXPECT_EQ(out[i], '#');
 }
 
+// The last byte of a display number, over all 256 values: plain digits are
+// positive, the overpunch letters carry their sign, 0x70-0x79 are the ASCII
+// sign of -0 to -9, and nothing else is a digit.
+TEST(Cvzlast, EveryByteValue) {
+    for (int b = 0; b < 256; ++b) {
+        int wantsign = 0;
+        int wantdigit = -1;
+        if (b >= '0' && b <= '9') wantsign = 1, wantdigit = b - '0';
+        if (b >= 0x70 && b <= 0x79) wantsign = -1, wantdigit = b - 0x70;
+        if (b == '{') wantsign = 1, wantdigit = 0;
+        if (b >= 'A' && b <= 'I') wantsign = 1, wantdigit = b - 'A' + 1;
+        if (b == '}') wantsign = -1, wantdigit = 0;
+        if (b >= 'J' && b <= 'R') wantsign = -1, wantdigit = b - 'J' + 1;
+        int digit = -1;
+        EXPECT_EQ(cvzlast(static_cast<unsigned char>(b), &digit), wantsign) << b;
+        EXPECT_EQ(digit, wantdigit) << b;
+    }
+}
+
+// Display numbers signed in the ASCII convention read as negative with
+// their digit; the overpunch letters and every other form read as before.
+TEST(Rmvb, AsciiSignedLastDigit) {
+    struct {
+        const char *src;
+        const char *want;
+    } cases[] = {
+        {"1234u", "-12345"}, {"0000p", "-0"},     {"12y", "-129"},     {"p", "-0"},
+        {"12345", "+12345"}, {"1234N", "-12345"}, {"1234E", "+12345"}, {"-12q", "-121"},
+        {"12z", "-12"},      {"12o", "-12"},      {" 7r ", "-72"},     {"12pp", "-12"},
+    };
+    for (const auto &c : cases) {
+        char out[48];
+        rmvb(c.src, static_cast<int>(strlen(c.src)), out);
+        EXPECT_STREQ(out, c.want) << c.src;
+    }
+    int32_t v = 0;
+    EXPECT_EQ(cvcl(&v, "1234u", 5), 0);
+    EXPECT_EQ(v, -12345);
+    Area a;
+    EXPECT_EQ(cvcp(a.at(), 3, "1234u", 5), 0);
+    EXPECT_EQ(tohex(a.bytes(3)), "12345D");
+}
+
+// Negative display results in each sign form; positive ones stay digits and
+// edit masks are not touched by the form.
+TEST(DisplaySignForms, WrittenLastDigit) {
+    struct {
+        int64_t value;
+        int n;
+        int zsign;
+        const char *want;
+    } cases[] = {
+        {-12345, 5, CVZ_LETTERS, "1234N"},
+        {-12345, 5, CVZ_ASCII, "1234u"},
+        {-120, 4, CVZ_ASCII, "012p"},
+        {-9, 1, CVZ_ASCII, "y"},
+        {12345, 5, CVZ_ASCII, "12345"},
+        {0, 3, CVZ_ASCII, "000"},
+        {INT64_MIN, 19, CVZ_ASCII, "922337203685477580x"},
+    };
+    for (const auto &c : cases) {
+        Area a;
+        EXPECT_EQ(cvbcz(a.at(), c.n, c.value, nullptr, c.zsign), 0) << c.value;
+        EXPECT_EQ(a.bytes(c.n), c.want) << c.value;
+        EXPECT_TRUE(a.intact(c.n));
+        // The same value as an 8-byte binary field.
+        char bin[8];
+        uint64_t bits = static_cast<uint64_t>(c.value);
+        for (int i = 0; i < 8; ++i) bin[i] = static_cast<char>(bits >> (56 - 8 * i));
+        Area b;
+        EXPECT_EQ(cvicz(b.at(), c.n, bin, 8, nullptr, c.zsign), 0) << c.value;
+        EXPECT_EQ(b.bytes(c.n), c.want) << c.value;
+    }
+    std::string packed = hx("12345D");
+    Area p;
+    EXPECT_EQ(cvpcz(p.at(), 5, packed.data(), 3, nullptr, CVZ_ASCII), 0);
+    EXPECT_EQ(p.bytes(5), "1234u");
+    std::string small = hx("123D");
+    Area m;
+    EXPECT_EQ(cvpcz(m.at(), 4, small.data(), 2, "S999", CVZ_ASCII), 0);
+    EXPECT_EQ(m.bytes(4), "-123");
+    // What is written reads back as the same number in either form.
+    for (int zsign : {CVZ_LETTERS, CVZ_ASCII}) {
+        for (int64_t v : {-1LL, -10LL, -987654321LL, 0LL, 42LL}) {
+            Area r;
+            ASSERT_EQ(cvbcz(r.at(), 12, v, nullptr, zsign), 0);
+            int64_t back = 1;
+            EXPECT_EQ(cvcb(&back, r.at(), 12), 0);
+            EXPECT_EQ(back, v) << zsign;
+        }
+    }
+}
+
 struct DisplayCase {
     const char *src;
     int64_t value;
