@@ -31,7 +31,6 @@
 
 #include "qvlcm.h"
 #include "qvlerr.h"
-#include "vrkcv.h"
 #include "vrkdate.h"
 #include "vrkgcore.h"
 
@@ -118,6 +117,7 @@ enum : int {
     FF_ALIGN = 4,           // MFV: records padded to a multiple of this
     FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
     FF_LENLEN = 2,          // the length field of a descriptor word
+    FF_LENMAX = 0xffff,     // the largest length that field holds
     LE_ONE = 1,             // line end of one byte: LF or CR
     LE_CRLF = 2,            // line end CR LF
     END_LEN = 2,            // "/*": the end of in-stream data
@@ -193,9 +193,11 @@ static int ffget2(const char *p) {
     return u[0] * 256 + u[1];
 }
 
-// Writes a 2-byte big-endian length.
+// Writes a 2-byte big-endian length, unsigned: 0 to FF_LENMAX. Callers
+// refuse a length the field cannot hold before they get here.
 static void ffput2(char *p, int v) {
-    cvli(p, FF_LENLEN, v);
+    p[0] = static_cast<char>(static_cast<unsigned>(v) >> 8);
+    p[1] = static_cast<char>(v);
 }
 
 // Are the two bytes after a descriptor's length zero?
@@ -226,7 +228,9 @@ int vrkfname(const FFREC *f, char *out, int cap) {
     const char *path = f->path ? f->path : "";
     int n;
     if (f->dsn && f->dsn[0]) {
-        n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
+        // The name block is at least FF_DSNLEN bytes, longer for a longer
+        // name, and always ends with a null byte.
+        n = static_cast<int>(strlen(f->dsn));
         while (n > 1 && f->dsn[n - 1] == ' ') --n;
         n = snprintf(out, cap, "%.*s", n, f->dsn);
     } else if ((f->ffdir & FDIR_FOUND) && f->fndname) {
@@ -320,6 +324,7 @@ FFREC *vrkffmake(FFCB *fcb) {
     f->fill = ' ';
     f->ffstat |= FST_TRUNC | FST_REPLACE;
     f->org = ORG_SEQ;
+    f->fd = FF_FDCLOSED;  // descriptor 0 is a file like any other
     fcb->ffcur = f;
     return f;
 }
@@ -366,11 +371,10 @@ static int ffname(FFREC *f, char *dest, int cap) {
     const char *path = f->path ? f->path : "";
     int n;
     if ((f->ffstat & FST_DSN) && f->dsn) {
-        char dsn[FF_DSNLEN + 1];
-        n = static_cast<int>(strnlen(f->dsn, FF_DSNLEN));
-        memcpy(dsn, f->dsn, n);
-        dsn[n] = '\0';
-        if (n > 1 && dsn[1] == ':') {
+        // The whole name, however long: a name cut to fit would open
+        // another file.
+        const char *dsn = f->dsn;
+        if (dsn[0] != '\0' && dsn[1] == ':') {
             if (!ffdrive(dest, cap, dsn)) return 0;
         } else if (!ffcat(dest, cap, dsn)) {
             return 0;
@@ -440,7 +444,7 @@ static int ffiolen(const FFREC *f) {
     bool blocks = f->recfm == RECFM_V && ffoutput(f) && !(f->ffstrm & FSTRM_NOBDW);
     bool plain = false;
     struct stat st;
-    if (!ffstream(f) && f->fd > 0 && fstat(f->fd, &st) == 0) plain = S_ISREG(st.st_mode);
+    if (!ffstream(f) && f->fd >= 0 && fstat(f->fd, &st) == 0) plain = S_ISREG(st.st_mode);
     if (!plain || (f->ffkey & FKEY_USED) || blocks || f->org == ORG_DIR || (f->ffdir & FDIR_FOUND))
         return f->bufsize;
     return f->bufsize > FF_IOLEN ? f->bufsize : FF_IOLEN;
@@ -464,6 +468,13 @@ static void ffbuffer(FFREC *f) {
     if (ffoutput(f) && f->iolen > f->bufsize) ffwstart(f);
 }
 
+// A name too long for the system to open: an error that names the file,
+// for input as for output (a shorter name would be another file).
+static char *ffnamelong(FFCB *fcb, FFREC *f) {
+    if (f->mode & (FMODE_OUT | FMODE_UPD)) f->ffstat |= FST_OPENFAIL;
+    return vrkferrs(fcb, E_OPENFAIL, ENAMETOOLONG);
+}
+
 // Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
 static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     int flags;
@@ -477,18 +488,20 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
         return vrkferrx(fcb, E_OPENTYPE);
     char name[FF_NAMEMAX];
     int fd = -1;
-    bool named = ffname(f, name, sizeof name);
-    int reason = named ? 0 : ENAMETOOLONG;  // why the file could not be opened
+    if (!ffname(f, name, sizeof name)) return ffnamelong(fcb, f);
+    bool named = true;
+    int reason = 0;  // why the file could not be opened
     // A file found by a directory search is read only when it is a plain
     // file: opening a pipe or a device that a mask happened to match would
     // wait for a writer that never comes.
     struct stat found;
-    if (named && (f->ffdir & FDIR_FOUND) && (stat(name, &found) != 0 || !S_ISREG(found.st_mode)))
+    if ((f->ffdir & FDIR_FOUND) && (stat(name, &found) != 0 || !S_ISREG(found.st_mode)))
         named = false;
     if (named) {
         do fd = open(name, flags, FF_PERMS);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) reason = errno;
+        if (fd < 0 && errno == ENAMETOOLONG) return ffnamelong(fcb, f);
     }
     if (fd < 0) {
         if (f->mode & (FMODE_OUT | FMODE_UPD)) {
@@ -509,8 +522,11 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     }
     if ((f->mode & (FMODE_IN | FMODE_UPD)) && !(f->ffdir & FDIR_FOUND)) {
         struct stat st;
-        f->fsize = fstat(fd, &st) == 0 ? st.st_size : 0;
-        if (f->fsize == 0) f->ffstat |= FST_NOTFND;
+        bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        f->fsize = plain ? st.st_size : 0;
+        // A pipe or a device has no size: it is empty only when it ends
+        // without delivering anything (ffread).
+        if (plain && f->fsize == 0) f->ffstat |= FST_NOTFND;
     }
     return txtopenok;
 }
@@ -586,7 +602,7 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     f->ffquick = 0;
     if (!(f->ffstat & FST_OPEN)) return;
     int isstream = ffstream(f);
-    if (!isstream && f->fd <= 0 && f->org != ORG_DIR) return;
+    if (!isstream && f->fd < 0 && f->org != ORG_DIR) return;
     if (ffoutput(f) && f->bufused > 0 && f->errcode != FF_ERRWRITE) {
         f->errsys = 0;
         if (!writeok(f)) {
@@ -611,7 +627,7 @@ static void ffclose(FFCB *fcb, FFREC *f) {
             vrkferrs(fcb, E_WRFINAL, errno);
             return;
         }
-    } else if (f->fd > 0) {
+    } else if (f->fd >= 0) {
         close(f->fd);
         f->fd = FF_FDCLOSED;
     }
@@ -1140,7 +1156,7 @@ static int64_t ffrecstart(const FFREC *f, const FFGOT *got) {
 static int ffseek(FFCB *fcb, FFREC *f, int64_t addr) {
     f->blklen = f->blkused = 0;
     f->bufused = f->bufleft = 0;
-    if (ffstream(f) || f->fd <= 0 || lseek(f->fd, addr, SEEK_SET) != addr) {
+    if (ffstream(f) || f->fd < 0 || lseek(f->fd, addr, SEEK_SET) != addr) {
         vrkferrx(fcb, E_REPOS);
         return 0;
     }
@@ -1536,7 +1552,7 @@ static int dirmask(FFREC *d) {
     int cap = d->iolen;
     int n;
     if ((d->ffstat & FST_DSN) && d->dsn)
-        n = snprintf(d->buf, cap, "%.*s", FF_DSNLEN, d->dsn);
+        n = snprintf(d->buf, cap, "%s", d->dsn);
     else if (d->ext[0])
         n = snprintf(d->buf, cap, "%s%s.%s", d->path ? d->path : "", d->name, d->ext);
     else
@@ -1704,7 +1720,11 @@ FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     f->fftab = 0;
     FFGOT got = {nullptr, 0, 0};
     int rc = rdnext(fcb, f, &got);
-    if (rc == RD_EOF) return rdeof(f, area, len);
+    if (rc == RD_EOF) {
+        // A pipe or device that ended before it delivered a byte was empty.
+        if (f->bufpos == 0 && !ffstream(f)) f->ffstat |= FST_NOTFND;
+        return rdeof(f, area, len);
+    }
     if (rc != RD_OK) return nullptr;
     char *rec = rdgive(fcb, f, &got, area, len);
     // The next record may be taken from the buffer without the call. F and
@@ -1767,7 +1787,8 @@ void mfvmkhdr(char *hdr, int bufsize, time_t when) {
     for (const auto &b : mfhfixed) hdr[b.off] = static_cast<char>(b.val);
     for (int i = 0; i < MFH_TIMELEN; ++i)
         hdr[MFH_TIME1 + i] = hdr[MFH_TIME2 + i] = stamp[mfhstamp[i]];
-    cvli(hdr + MFH_MAXREC, FF_LENLEN, bufsize - FF_LENLEN);
+    int maxrec = bufsize - FF_LENLEN;
+    ffput2(hdr + MFH_MAXREC, maxrec < FF_LENMAX ? maxrec : FF_LENMAX);
 }
 
 // Writes a record of len bytes of rec in format F.
@@ -1835,6 +1856,10 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     if (f->recfm == RECFM_MFV && len > FF_MFVLENMAX)
         return fflenerr(fcb, "MFV record header", len, FF_MFVLENMAX);
     int pad = f->recfm == RECFM_MFV ? (FF_ALIGN - (len + h) % FF_ALIGN) % FF_ALIGN : 0;
+    // The RDW counts itself, the length of V2 only the data.
+    if (f->recfm == RECFM_V && len + h > FF_LENMAX) return fflenerr(fcb, "RDW", len + h, FF_LENMAX);
+    if (f->recfm == RECFM_V2 && len > FF_LENMAX) return fflenerr(fcb, "V2 length field", len, FF_LENMAX);
+    if (b && b + h + len > FF_LENMAX) return fflenerr(fcb, "BDW", b + h + len, FF_LENMAX);
     if (f->bufused == 0) {
         // The file header starts the file; appending to a file that holds
         // data adds records only.
@@ -1858,8 +1883,14 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
         }
     }
     int need = h + len + pad;
-    if (f->bufused + need > f->iolen) {
-        if (!ffroom(fcb, f, need)) return 0;
+    // A block ends where the next record would not fit the buffer, or its
+    // length would pass what the BDW holds.
+    int room = b && f->iolen > FF_LENMAX ? FF_LENMAX : f->iolen;
+    if (f->bufused + need > room) {
+        if (!writeok(f)) {
+            vrkferrx(fcb, E_WRITE);
+            return 0;
+        }
         f->bufused = b;
     }
     char *p = f->buf + f->bufused;
@@ -1915,7 +1946,7 @@ FF_HOT static char *ffwrite(FFCB *fcb, FFREC *f, char *area) {
 static char *ffupdate(FFCB *fcb, FFREC *f, char *area) {
     if (f->reclen == 0) return area;
     // An expanded line no longer has its length on disk.
-    if (!area || !(f->ffstat & FST_OPEN) || ffstream(f) || f->fd <= 0 ||
+    if (!area || !(f->ffstat & FST_OPEN) || ffstream(f) || f->fd < 0 ||
         ((f->fftab & FTAB_SEEN) && f->tabs > 0))
         return vrkferrx(fcb, E_UPDATE);
     int64_t off = f->bufpos - f->bufleft - f->reclen - f->eolseen;

@@ -460,4 +460,69 @@ TEST_F(FioTest, MfvPaddingMissingAtEnd) {
     EXPECT_EQ(rd(in), "<eof>");
 }
 
+// Descriptor words are unsigned 2-byte lengths: lengths from 32768 to 65535
+// are written as they are and read back; a record or block whose length the
+// field cannot hold is a write error that names the length, and nothing of
+// it reaches the file.
+TEST_F(FioTest, DescriptorsUpToWhatTheirFieldHolds) {
+    struct {
+        const char *what;
+        int recfm;
+        int lrecl;
+        int bufsize;
+        unsigned char ffstrm;
+        int datalen;        // bytes of each record
+        int count;          // records written
+        const char *start;  // the first bytes of the file
+        long size;          // its size
+        const char *error;  // the text of the failed write, or null
+    } cases[] = {
+        {"a VB block of exactly 32768 bytes", RECFM_V, 32760, 32768, 0, 8187, 4,
+         "80000000 1fff0000 30", 32768, nullptr},
+        {"a V2 record of 40000 bytes", RECFM_V2, 40002, 40002, 0, 40000, 1, "9c40 30", 40002,
+         nullptr},
+        {"the longest RDW", RECFM_V, 70000, 70000, FSTRM_NOBDW, 65531, 1, "ffff0000 30", 65535,
+         nullptr},
+        {"the longest block", RECFM_V, 70000, 70004, 0, 65527, 1, "ffff0000 fffb0000 30", 65535,
+         nullptr},
+        {"blocks end before the BDW would pass 65535", RECFM_V, 40004, 140000, 0, 40000, 2,
+         "9c480000 9c440000 30", 2 * 40008, nullptr},
+        {"an RDW of 65536", RECFM_V, 70000, 70000, FSTRM_NOBDW, 65532, 1, "", 0,
+         "RDW cannot hold length 65536 (most 65535)."},
+        {"a V2 length of 65536", RECFM_V2, 70000, 70000, 0, 65536, 1, "", 0,
+         "V2 length field cannot hold length 65536 (most 65535)."},
+        {"a block of 65536", RECFM_V, 70000, 70004, 0, 65528, 1, "", 0,
+         "BDW cannot hold length 65536 (most 65535)."},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FFREC *out = mkfile("LD", "DAT", FMODE_OUT, c.recfm, c.lrecl, c.bufsize);
+        out->ffstrm = c.ffstrm;
+        std::vector<std::string> recs;
+        for (int i = 0; i < c.count; ++i) recs.push_back(std::string(c.datalen, '0' + i));
+        testing::internal::CaptureStdout();
+        bool written = true;
+        for (auto &r : recs) written = written && wr(out, r);
+        std::string said = testing::internal::GetCapturedStdout();
+        io(out, F_CLOSE);
+        std::string disk = get("LD.DAT");
+        EXPECT_EQ(static_cast<long>(disk.size()), c.size);
+        if (c.error != nullptr) {
+            EXPECT_FALSE(written);
+            EXPECT_STREQ(out->errtext, c.error);
+            EXPECT_EQ(said,
+                      std::string("vrkfio: ") + c.error + "  (Outpt) F=\"" + at("LD.DAT") + "\"\n");
+            continue;
+        }
+        ASSERT_TRUE(written);
+        std::string start = hexof(c.start);
+        EXPECT_EQ(hex(disk).substr(0, start.size()), start);
+        FFREC *in = mkfile("LD", "DAT", FMODE_IN, c.recfm, c.lrecl, c.bufsize);
+        in->ffstrm = c.ffstrm;
+        in->ffrdw = FRDW_STRIP;
+        for (auto &r : recs) EXPECT_EQ(rd(in), r);
+        EXPECT_EQ(rd(in), "<eof>");
+    }
+}
+
 }  // namespace

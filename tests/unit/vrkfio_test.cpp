@@ -295,6 +295,45 @@ TEST_F(FioTest, NameToOpen) {
     EXPECT_EQ(get("C/x/G.DAT"), "dsn drive\n");
 }
 
+// A name given whole at run time is opened whole, however long; a name too
+// long for the system is an error that names it, for input and output
+// alike, never a shorter name.
+TEST_F(FioTest, LongNamesAreOpenedWholeOrRefused) {
+    std::string sub = std::string(dir) + "/" + std::string(250, 'd');
+    ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+    std::string whole = sub + "/OUTPUT.DAT";
+    auto named = [&](const std::string &name, int mode) {
+        FFREC *f = mkfile("X", "", mode, RECFM_U, 80);
+        f->dsn = static_cast<char *>(vrkgcore(static_cast<int>(name.size()) + 1, 0, "dsn"));
+        memcpy(f->dsn, name.c_str(), name.size() + 1);
+        f->ffstat |= FST_DSN;
+        return f;
+    };
+    FFREC *out = named(whole, FMODE_OUT);
+    ASSERT_TRUE(wr(out, "whole"));
+    io(out, F_CLOSE);
+    FILE *fp = fopen(whole.c_str(), "r");
+    ASSERT_NE(fp, nullptr) << "the name of " << whole.size() << " bytes was cut";
+    fclose(fp);
+    FFREC *in = named(whole, FMODE_IN);
+    EXPECT_EQ(rd(in), "whole");
+
+    // A component longer than the system allows, and a name past PATH_MAX.
+    for (const std::string &bad :
+         {sub + "/" + std::string(300, 'n'), sub + "/" + std::string(PATH_MAX, 'p')}) {
+        for (int mode : {FMODE_OUT, FMODE_IN}) {
+            FFREC *f = named(bad, mode);
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(mode == FMODE_OUT ? (wr(f, "x") ? "" : "<err>") : rd(f), "<err>");
+            std::string said = testing::internal::GetCapturedStdout();
+            EXPECT_STREQ(f->errtext, "OPEN failed.");
+            EXPECT_EQ(f->errsys, ENAMETOOLONG);
+            EXPECT_NE(said.find(bad), std::string::npos) << "the report names the file";
+            EXPECT_EQ((f->ffstat & FST_OPENFAIL) != 0, mode == FMODE_OUT);
+        }
+    }
+}
+
 // ------------------------------------------------------------- errors --
 
 TEST_F(FioTest, ErrorReportForms) {
@@ -835,6 +874,35 @@ TEST_F(FioTest, UpdateInPlace) {
     EXPECT_EQ(io(t, F_UPDATE, area, t->reclen), nullptr);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(get("TAB.TXT"), "a\tb\n");
+}
+
+// Descriptor 0 is a descriptor like any other: a file that gets it (when
+// standard input was closed) is written, updated and read by address.
+TEST_F(FioTest, DescriptorZeroIsAFile) {
+    int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    close(STDIN_FILENO);
+    FFREC *out = mkfile("Z", "DAT", FMODE_OUT, RECFM_F, 3);
+    ASSERT_TRUE(wr(out, "abc"));
+    EXPECT_EQ(out->fd, 0);
+    ASSERT_TRUE(wr(out, "def"));
+    io(out, F_CLOSE);
+    EXPECT_EQ(out->fd, FF_FDCLOSED);
+    EXPECT_EQ(get("Z.DAT"), "abcdef");
+
+    FFREC *upd = mkfile("Z", "DAT", FMODE_UPD | FMODE_IN, RECFM_F, 3);
+    upd->ffkey = FKEY_USED;
+    upd->rba = 3;
+    char *r = io(upd, F_READRBA);
+    EXPECT_EQ(upd->fd, 0);
+    ASSERT_NE(r, nullptr) << cmffcb.errmsg;
+    EXPECT_EQ(std::string(r, 3), "def");
+    char rec[] = "DEF";
+    EXPECT_EQ(io(upd, F_UPDATE, rec, 3), rec);
+    io(upd, F_CLOSE);
+    EXPECT_EQ(get("Z.DAT"), "abcDEF");
+    dup2(saved, STDIN_FILENO);
+    close(saved);
 }
 
 // ------------------------------------------------------------ helpers --
