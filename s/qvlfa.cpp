@@ -384,7 +384,12 @@ static int faoptions(FFREC *f) {
     if (tokf("TRUNC") != nullptr) f->ffstat |= FST_TRUNC;
     if (tokf("NOTRUNC") != nullptr || (f->mode & FMODE_IN)) f->ffstat &= ~FST_TRUNC;
     if (tokf("NEWBLK") != nullptr) tokt("YES");
-    if (tokf("UPD,UPDATE") != nullptr) f->mode |= FMODE_UPDOPT;
+    if (tokf("UPD,UPDATE") != nullptr) {
+        // WRITE replaces or extends a file; records are changed in place by
+        // UPDATE of the record read.
+        if (f->mode & FMODE_OUT) return faerr(ERR_WRITEUPD);
+        f->mode |= FMODE_UPDOPT;
+    }
     return 0;
 }
 

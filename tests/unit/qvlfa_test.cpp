@@ -361,6 +361,10 @@ TEST_F(FaTest, OptionsTruncationAndUpdate) {
         {{"READ X NEWBLK YES"}, {}},
         {{"UPDATE X UPD"}, {.mode = FMODE_UPDOPT}},
         {{"READ X UPDATE"}, {.mode = FMODE_IN | FMODE_UPDOPT}},
+        // A written file is replaced or extended, never updated in place.
+        {{"WRITE X UPD"}, {.err = 171}},
+        {{"WRITE X", "OPEN X UPDATE"}, {.err = 171}},
+        {{"READ X UPD", "WRITE X"}, {.err = 26}},
         {{"WRITE X RESET"}, {.statset = FST_REPLACE}},
         {{"WRITE X APPEND"}, {.statclr = FST_REPLACE}},
         {{"WRITE X APP"}, {.statclr = FST_REPLACE}},
