@@ -7,10 +7,13 @@
 // then runs the three phases when no statement was in error.
 #include "qvlgg.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,7 @@ II *iiw;  // the source made by the last iimake
 enum : int {
     RC_START = 52,         // return code until allocation has checked the program
     RC_NONAM = 56,         // the site-options file was not found
+    RC_NOSTDFD = 57,       // a closed standard descriptor could not be given /dev/null
     RC_MAXSTATUS = 255,    // highest exit status a shell can see unchanged
     NAM_MAXLINE = 222,     // lines of the site-options file read beyond this are ignored
     SEP_NAM = 255,         // separator value while the site-options file is read
@@ -96,6 +100,40 @@ static const struct {
 
 static int version_wanted;  // -V was given
 static bool iilisted;       // a control statement has been listed (the list file is open)
+
+// ---------------------------------------------------------------------------
+// Before step 1: the standard descriptors and the signals of output.
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file the run opens (the log, the list file, a data file) takes
+// the place of a standard stream and receives what is meant for it.
+// Returns false when one of them cannot be had.
+bool ggstdfds() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: those below it are open.
+        int got = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (got != fd) return false;
+    }
+    return true;
+}
+
+// Does nothing: the write that raised the signal fails with its own error.
+static void ggquiet(int) {}
+
+// A write to a pipe whose reader has gone (SIGPIPE) or beyond the size
+// limit of the process (SIGXFSZ) would end the run at once, without its
+// summary and with output still in the buffers. Caught, the signal makes
+// the write fail (EPIPE, EFBIG), which is an output's write error like any
+// other. A caught signal is back to its default in the commands that SYSTEM
+// starts, as they expect; an ignored one would not be.
+void ggsignals() {
+    struct sigaction quiet = {};
+    quiet.sa_handler = ggquiet;
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGPIPE, &quiet, nullptr);
+    sigaction(SIGXFSZ, &quiet, nullptr);
+}
 
 // ---------------------------------------------------------------------------
 // Step 1: option arguments.
@@ -493,6 +531,8 @@ int ggstatus(int retcd) {
 // The whole run. Returns the exit status: RETCD, 0 for -V, 56 without the
 // site-options file.
 int qvlgg(int argc, char **argv) {
+    if (!ggstdfds()) return RC_NOSTDFD;
+    ggsignals();
     cmlogfil = stderr;
     ggopts(argc, argv);
     ggsetup(argc > 0 ? argv[0] : nullptr);
