@@ -45,7 +45,11 @@ stdin_file=/dev/null
 
 # The command line is read as shell words, so quoting works as in a job script.
 eval "args=( $(cat "$case_dir/cmd") )"
-(cd "$run_dir" && exec "$prog" "${args[@]}" <"$stdin_file" >"$work/stdout" 2>"$work/log")
+# A case's "wrap" is a bash script that runs the program, given as "$@",
+# in a setting of its own: a closed descriptor, a size limit, a pipe.
+run=(exec "$prog" "${args[@]}")
+[ -f "$case_dir/wrap" ] && run=(exec bash -c "$(cat "$case_dir/wrap")" wrap "$prog" "${args[@]}")
+(cd "$run_dir" && "${run[@]}" <"$stdin_file" >"$work/stdout" 2>"$work/log")
 status=$?
 
 failed=0
