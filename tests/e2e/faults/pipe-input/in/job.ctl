@@ -1,0 +1,2 @@
+READ /dev/stdin
+WRITE OUT.DAT
