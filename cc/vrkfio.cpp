@@ -105,23 +105,24 @@ enum : int {
 };
 
 enum : int {
-    LOGIC_FIONOREC = 7801,  // vrkfio called without a current file record
-    LOGIC_FIORECFM = 7802,  // a file opened without a record format
-    FF_NAMEMAX = PATH_MAX,  // longest name to open
-    FF_PERMS = 0666,        // permissions of a created file (before the umask)
-    FF_VLOOK = 8,           // V: bytes wanted for a descriptor and the word after it
-    FF_MFVTYPE = 0x40,      // MFV: record type 4 in the first header byte
-    FF_MFVHDRBITS = 0x30,   // MFV: both bits set in the first byte of the file header
-    FF_MFVLENHI = 0x0f,     // MFV: length bits of the first header byte
-    FF_MFVLENMAX = 0x0fff,  // MFV: the most data bytes a record header can count
-    FF_ALIGN = 4,           // MFV: records padded to a multiple of this
-    FF_EOF1A = 0x1a,        // a lone end-of-file character at the end of a text file
-    FF_LENLEN = 2,          // the length field of a descriptor word
-    FF_LENMAX = 0xffff,     // the largest length that field holds
-    LE_ONE = 1,             // line end of one byte: LF or CR
-    LE_CRLF = 2,            // line end CR LF
-    END_LEN = 2,            // "/*": the end of in-stream data
-    DRIVE_LEN = 2,          // "X:": a drive letter and its colon
+    LOGIC_FIONOREC = 7801,      // vrkfio called without a current file record
+    LOGIC_FIORECFM = 7802,      // a file opened without a record format
+    FF_NAMEMAX = PATH_MAX,      // longest name to open
+    FF_SHOWMAX = 2 * PATH_MAX,  // longest name an error shows: one too long to open too
+    FF_PERMS = 0666,            // permissions of a created file (before the umask)
+    FF_VLOOK = 8,               // V: bytes wanted for a descriptor and the word after it
+    FF_MFVTYPE = 0x40,          // MFV: record type 4 in the first header byte
+    FF_MFVHDRBITS = 0x30,       // MFV: both bits set in the first byte of the file header
+    FF_MFVLENHI = 0x0f,         // MFV: length bits of the first header byte
+    FF_MFVLENMAX = 0x0fff,      // MFV: the most data bytes a record header can count
+    FF_ALIGN = 4,               // MFV: records padded to a multiple of this
+    FF_EOF1A = 0x1a,            // a lone end-of-file character at the end of a text file
+    FF_LENLEN = 2,              // the length field of a descriptor word
+    FF_LENMAX = 0xffff,         // the largest length that field holds
+    LE_ONE = 1,                 // line end of one byte: LF or CR
+    LE_CRLF = 2,                // line end CR LF
+    END_LEN = 2,                // "/*": the end of in-stream data
+    DRIVE_LEN = 2,              // "X:": a drive letter and its colon
 };
 
 // Fixed bytes of the MFV file header (bytes not listed are zero).
@@ -263,7 +264,7 @@ char *vrkferrs(FFCB *fcb, const char *text, int reason) {
     fputs("vrkfio: ", stdout);
     fputs(t, stdout);
     if (f) {
-        char name[FF_NAMEMAX];
+        char name[FF_SHOWMAX];
         vrkfname(f, name, sizeof name);
         printf("%s%s\"", (f->mode & FMODE_OUT) ? "  (Outpt) F=\"" : "  (Input) F=\"", name);
         if (reason != 0) printf(": %s", strerror(reason));
@@ -1858,7 +1859,8 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     int pad = f->recfm == RECFM_MFV ? (FF_ALIGN - (len + h) % FF_ALIGN) % FF_ALIGN : 0;
     // The RDW counts itself, the length of V2 only the data.
     if (f->recfm == RECFM_V && len + h > FF_LENMAX) return fflenerr(fcb, "RDW", len + h, FF_LENMAX);
-    if (f->recfm == RECFM_V2 && len > FF_LENMAX) return fflenerr(fcb, "V2 length field", len, FF_LENMAX);
+    if (f->recfm == RECFM_V2 && len > FF_LENMAX)
+        return fflenerr(fcb, "V2 length field", len, FF_LENMAX);
     if (b && b + h + len > FF_LENMAX) return fflenerr(fcb, "BDW", b + h + len, FF_LENMAX);
     if (f->bufused == 0) {
         // The file header starts the file; appending to a file that holds

@@ -318,9 +318,11 @@ TEST_F(FioTest, LongNamesAreOpenedWholeOrRefused) {
     FFREC *in = named(whole, FMODE_IN);
     EXPECT_EQ(rd(in), "whole");
 
-    // A component longer than the system allows, and a name past PATH_MAX.
-    for (const std::string &bad :
-         {sub + "/" + std::string(300, 'n'), sub + "/" + std::string(PATH_MAX, 'p')}) {
+    // A component longer than the system allows, and a name one byte past
+    // PATH_MAX.
+    std::string past = sub + "/";
+    past += std::string(PATH_MAX + 1 - past.size(), 'p');
+    for (const std::string &bad : {sub + "/" + std::string(300, 'n'), past}) {
         for (int mode : {FMODE_OUT, FMODE_IN}) {
             FFREC *f = named(bad, mode);
             testing::internal::CaptureStdout();
