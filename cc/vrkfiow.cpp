@@ -7,7 +7,8 @@
 // end of the process wait until they are written. A failed background write
 // is reported by the next buffer write of the file (as "Write failed.") or
 // by its close (as "Write final buf failed."), with errcode 16, so nothing
-// written in the background can fail unseen.
+// written in the background can fail unseen; every later write of that
+// file fails as well, and the close does not report the same loss again.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -140,9 +141,11 @@ int ffwhandover(FFREC *f) {
     int len = f->bufused;
     f->bufused = 0;
     pthread_mutex_lock(&lock);
+    // A failure stays: once a buffer is lost, nothing after it may reach
+    // the file, or the file would hold a hole in place of its records.
     int failure = ring->failed;
     bool failed = failure != 0;
-    ring->failed = 0;
+    if (failed) ring->reported = 1;
     if (!failed && len > 0) {
         // The next buffer is free once at most BUFS - 2 others are out.
         wait_for(ring, FFWRING::BUFS - 2);
@@ -168,14 +171,15 @@ int ffwhandover(FFREC *f) {
 }
 
 // ffwfinish: waits until the file's buffers are written and gives back all
-// but the current one (the file's own buffer from now on). 1 when
-// everything handed over was written, else 0 (errcode 16; reported once).
+// but the current one (the file's own buffer from now on). 0 (errcode 16)
+// when a buffer handed over failed and no later write has reported it yet,
+// else 1: a failure is reported once, however many buffers it took.
 int ffwfinish(FFREC *f) {
     FFWRING *ring = f->ffw;
     pthread_mutex_lock(&lock);
     wait_for(ring, 0);
     int failure = ring->failed;
-    bool failed = failure != 0;
+    bool failed = failure != 0 && !ring->reported;
     pthread_mutex_unlock(&lock);
     for (int i = 0; i < FFWRING::BUFS; ++i)
         if (i != ring->current) vrkgcorf(&ring->bufs[i], "bufw");

@@ -288,6 +288,7 @@ struct FFWRING {
     int32_t current;   // index of the buffer that is FFREC.buf
     int32_t inflight;  // buffers handed over and not yet written
     int32_t failed;    // a background write failed: its errno, or -1 without one
+    int32_t reported;  // the failure was reported to the run (by a later write)
 };
 
 // FFREC.ffquick: set by vrkfio after an ordinary sequential read or write
