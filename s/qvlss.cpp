@@ -269,10 +269,13 @@ void rangertn(bool delivered) {
     }
     if (last < cmp1) return elem1bad();
     long tries = static_cast<long>((last - cmp1) / step) + 1;
+    // Backwards the tries start at the last candidate and step down from
+    // it; the last of them is the lowest on that grid, never before the
+    // first position of the range.
     char *found = nullptr;
     ans = 0;
     if (t2 >= CC_ONES && t2 <= CC_ZEROS) {
-        if (reverse) cmp1 = cmp1 + (tries - 1) * step;
+        if (reverse) cmp1 = last;
         testmask(tries);
         found = ans ? cmp1 : nullptr;
     } else if (t2 == CC_EQ && step == 1 && !reverse && cml3 > 0) {
@@ -289,7 +292,7 @@ void rangertn(bool delivered) {
             ++p;
         }
     } else {
-        char *candidate = reverse ? cmp1 + (tries - 1) * step : cmp1;
+        char *candidate = reverse ? last : cmp1;
         int delta = reverse ? -step : step;
         for (long t = 0; t < tries; ++t, candidate += delta) {
             int c = std::memcmp(candidate, cmp3, cml3);

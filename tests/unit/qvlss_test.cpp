@@ -207,6 +207,24 @@ TEST(Condition, RangeSearch) {
             EXPECT_EQ(atptrsw[2], ATS_LIVE);
         }
     }
+    // Backwards with a STEP the tries start at the last candidate, the last
+    // position at which the value fits (9 of 10), and step down from it.
+    fresh("abcdXYghXY");
+    setup(CC_EQ, 1, 10, "XY", CNF_SCAN | CNF_REVERSE);
+    cond.stopaft = 3;
+    EXPECT_TRUE(eval()) << "9, found there";
+    EXPECT_EQ(atptrv[2], 9);
+    // A range written past the record keeps its tries on the grid counted
+    // from its written end (20, 17 ... 8, 5, 2): 8 is the first that fits.
+    setup(CC_EQ, 1, 20, "XY", CNF_SCAN | CNF_REVERSE);
+    cond.stopaft = 3;
+    EXPECT_TRUE(eval()) << "8, then 5";
+    EXPECT_EQ(atptrv[2], 5);
+    // The tries never go before the range's first position.
+    fresh("XYcdefgXYj");
+    setup(CC_EQ, 2, 9, "XY", CNF_SCAN | CNF_REVERSE);
+    cond.stopaft = 4;
+    EXPECT_FALSE(eval()) << "9 and 5 only: 1 is before the range";
     // The candidates end where the value still fits in the record area.
     fresh("abcdefghXY");
     setup(CC_EQ, 1, 10, "XY", CNF_SCAN);
@@ -223,6 +241,12 @@ TEST(Condition, RangeSearchForAMask) {
     EXPECT_TRUE(eval());
     EXPECT_EQ(atptrv[2], 3);
     setup(CC_ZEROS, 1, 6, "\x40", CNF_SCAN | CNF_REVERSE);
+    EXPECT_TRUE(eval());
+    EXPECT_EQ(atptrv[2], 6);
+    // Backwards with a STEP: 9, then 6 (7, 4 and 1 are not candidates).
+    fresh("\x80\x62\x63\x80\x65\x80\x80hi");  // 0x80 at 1, 4, 6 and 7
+    setup(CC_ONES, 1, 9, "\x80", CNF_SCAN | CNF_REVERSE);
+    cond.stopaft = 3;
     EXPECT_TRUE(eval());
     EXPECT_EQ(atptrv[2], 6);
 }
