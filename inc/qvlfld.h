@@ -86,6 +86,7 @@ enum : int {
 enum : int {
     FDL_END = 0x01,     // the length was written as an end position
     FDL_CHAIN = 0x04,   // the length continues in fdnext
+    FDL_TOEND = 0x10,   // CALL: no length was written: the field reaches to its area's end
     FDL_BELOW1 = 0x20,  // a constant length below 1 was written
     FDL_MINUS = 0x80,   // subtracted term
 };

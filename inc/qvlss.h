@@ -66,6 +66,7 @@ int64_t getlen(FLD *f);
 int64_t wpos(const void *address);
 int scbad();
 bool scwritable(const char *addr, int len);  // may a statement change these bytes?
+int scroom();  // bytes from the operand just evaluated to the end of the area it lies in
 void scsetat();
 
 // The selection loop and condition evaluation (qvlss.cpp).

@@ -659,7 +659,12 @@ static void callargs() {
         if (chkarg(slot, MODE_CALLARG) != 0) break;
         FLD *arg = *slot;
         if (arg->fdpkind == POS_NONE) arg->fdpkind = POS_NUM;
-        if (arg->fdlkind == LEN_NONE) arg->fdlkind = LEN_CONST;
+        if (arg->fdlkind == LEN_NONE) {
+            // A field has no length of its own here: it is told the room
+            // to the end of the area it lies in when the routine is called.
+            arg->fdlkind = LEN_CONST;
+            arg->fdlflags |= FDL_TOEND;
+        }
         ++count;
         FLD *last = arg;
         while (last->fdnext != nullptr) last = last->fdnext;

@@ -259,6 +259,24 @@ bool scwritable(const char *addr, int len) {
 
 const char *specend;
 
+// scroom: how many bytes there are from the operand just evaluated
+// (cmfldpos) to the end of the area it lies in: the rest of the record area
+// for a record operand, the rest of the area outside the record that holds
+// it, or a literal's own bytes. 0 after a failed evaluation and for a value.
+int scroom() {
+    if (cmfldpos == nullptr || cmfldlen < 0 || (fdb != nullptr && (fdb->fdpflags & FDP_VALUE)))
+        return 0;
+    int64_t room;
+    if (fdpostot == 0) {
+        room = aacmcir + aarecarea() - cmfldpos;
+    } else {
+        const char *end = specend != nullptr ? specend : special_end(cmfldpos);
+        room = end != nullptr ? end - cmfldpos : cmfldlen;
+    }
+    if (room < cmfldlen) room = cmfldlen;  // never less than what was delivered
+    return room > INT32_MAX ? INT32_MAX : static_cast<int>(room);
+}
+
 int aarecarea() {
     return cmget4(ux + UX_RECAREA);
 }

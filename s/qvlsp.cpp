@@ -184,7 +184,9 @@ int do_callrtn() {
         seterr(ERR_CALLOPND);  // no vector to pass the operands in
         return EX_ERROR;
     }
-    // The routines are told each field's length, so that they copy within it.
+    // The routines are told each field's length, so that they copy within
+    // it; a field written without a length reaches to the end of the area
+    // it lies in (the record area, the work area, a literal's bytes).
     int lens[CALL_MAXARGS + 1] = {};
     if (n > CALL_MAXARGS) {
         seterr(ERR_CALLOPND);
@@ -200,7 +202,13 @@ int do_callrtn() {
             seterr(ERR_CALLOPND);
             return EX_ERROR;
         }
-        lens[stored] = cmfldlen;
+        int len = (f->fdlflags & FDL_TOEND) ? scroom() : cmfldlen;
+        // The fields after the first receive the routine's copy.
+        if (stored > 0 && !scwritable(cmfldpos, len)) {
+            seterr(ERR_CALLOPND);
+            return EX_ERROR;
+        }
+        lens[stored] = len;
         argv[stored++] = cmfldpos;
         while (f->fdnext != nullptr && (f->fdpflags & FDP_CHAIN)) f = f->fdnext;
     }

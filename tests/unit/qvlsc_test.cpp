@@ -334,6 +334,42 @@ TEST(Qvlsc, LiteralsAndValues) {
     EXPECT_EQ(bytes(), "XYZ");
 }
 
+// The room of an operand: the bytes from it to the end of the area it lies
+// in, however long the operand itself is.
+TEST(Qvlsc, RoomToTheEndOfTheArea) {
+    fresh();
+    static char lit[] = "XYZ";
+    FLD literal = field(POS_ADDR, 0, LEN_CONST, 3);
+    literal.fddata = lit;
+    literal.fdpflags = FDP_KNOWN;
+    FLD name = field(POS_ADDR, 0, LEN_CONST, 1);  // a resolved name in the work area
+    name.fddata = ux + UX_RETCD;
+    name.fdpflags = FDP_KNOWN;
+    const struct {
+        const char *what;
+        FLD f;
+        int room;
+    } cases[] = {
+        {"record, no length", field(POS_NUM, 3, LEN_CONST, 0), 3},
+        {"record, whole", field(POS_NUM, 0, LEN_CONST, 6), 6},
+        {"record, last byte", field(POS_NUM, 5, LEN_CONST, 1), 1},
+        {"literal", literal, 3},
+        {"work-area name", name, static_cast<int>(CM_WORKLEN - CM_UX_OFF - UX_RETCD)},
+        {"special area", field(POS_DSN, 4, LEN_CONST, 2), FF_DSNLEN - 4},
+    };
+    for (auto c : cases) {
+        ASSERT_NE(qvlsc(&c.f), nullptr) << c.what;
+        EXPECT_EQ(scroom(), c.room) << c.what;
+    }
+    FLD value = field(POS_VALUE, 7, LEN_CONST, 4);
+    value.fdpflags = FDP_VALUE;
+    ASSERT_NE(qvlsc(&value), nullptr);
+    EXPECT_EQ(scroom(), 0) << "a value has no bytes";
+    FLD outside = field(POS_NUM, 9, LEN_CONST, 1);
+    EXPECT_EQ(qvlsc(&outside), nullptr);
+    EXPECT_EQ(scroom(), 0) << "nor has a failed evaluation";
+}
+
 // A resolved work-area name is cut at the end of the common work area; a
 // literal keeps its length.
 TEST(Qvlsc, ResolvedNamesStayInTheCommonWorkArea) {
