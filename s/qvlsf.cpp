@@ -221,9 +221,10 @@ __attribute__((always_inline)) inline int sf_read(FFREC *f) {
     return sf_read_full(f, worklen);
 }
 
-// The image of an updated record whose operand is shorter than the record:
-// the operand, then the file's fill byte. The block is kept for later
-// updates and grows only for a longer record.
+// The image of an updated record whose operand and the bytes after it in
+// its area are shorter than the record: those len bytes, then the file's
+// fill byte. The block is kept for later updates and grows only for a
+// longer record.
 char *update_image(const FFREC *f, const char *data, int len) {
     static char *image = nullptr;  // id "updimg"
     static int room = 0;
@@ -244,6 +245,7 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
     if (from == nullptr || !poselem(from)) return EX_NEXT;
     char *data = cmfldpos;
     int len = cmfldlen;
+    int room = scroom();  // the bytes from the operand to the end of its area
     int position = cmposval;
     bool literal = from->fdpkind == POS_ADDR;
     if (cmrdwlen != 0 && !literal) {
@@ -251,6 +253,7 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
         data += skip;
         position += skip;
         len -= skip;
+        room -= skip;
     }
     FFCB *fcb = &cmffcb;
     if (update) {
@@ -262,9 +265,12 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
             f = fcb->ffcur;
             ffc = f;
         }
-        // The record keeps its length: a shorter operand is padded with the
-        // file's fill rather than taking bytes from beyond it.
-        if (len < f->reclen) data = update_image(f, data, len);
+        // The record keeps its length: a shorter operand goes on with the
+        // bytes that follow it in its area (the rest of the record, of the
+        // work area); only bytes beyond the area's end, such as those after
+        // a short literal, are taken as the file's fill.
+        int have = room > len ? room : len;
+        if (have < f->reclen) data = update_image(f, data, have);
         if (vrkfio(fcb, F_UPDATE, data, f->reclen) == nullptr) return sferr(ERR_WRITE);
     } else {
         f->reclen = len;
