@@ -32,16 +32,17 @@ enum : int {
 };
 
 enum : int {
-    PRT_LINELEN = 160,     // heading lines, print line and column headings
-    PRT_PWMIN = 66,        // page widths outside PRT_PWMIN..PRT_PWMAX are limited
-    PRT_PWMAX = 156,       // the widest heading that fits hd1 with its line end
-    PRT_DWMIN = 10,        // data widths outside PRT_DWMIN..PRT_DWMAX are limited
-    PRT_DWMAX = 129,       // the widest record line (with its length column) in preca
-    PRT_DUMPENC = 0x7C3A,  // default dump frame characters "|" and ":"
-    PRT_DEFPW = 132,       // default page width
-    PRT_DEFDW = 100,       // default data width
-    PRT_DEFPD = 86,        // default page depth
-    PRT_DEFRECLEN = 8,     // default width of the record-length column
+    PRT_LINELEN = 160,        // heading lines, print line and column headings
+    PRT_PWMIN = 66,           // page widths outside PRT_PWMIN..PRT_PWMAX are limited
+    PRT_PWMAX = 156,          // the widest heading that fits hd1 with its line end
+    PRT_DWMIN = 10,           // data widths outside PRT_DWMIN..PRT_DWMAX are limited
+    PRT_DWMAX = 129,          // the widest record line (with its length column) in preca
+    PRT_DUMPENC = 0x7C3A,     // default dump frame characters "|" and ":"
+    PRT_DEFPW = 132,          // default page width
+    PRT_DEFDW = 100,          // default data width
+    PRT_DEFPD = 86,           // default page depth
+    PRT_DEFRECLEN = 8,        // default width of the record-length column
+    PRT_BUFLEN = 128 * 1024,  // list-file lines collected before they are written
 };
 
 extern int prtwmax;          // page width PW (132)
@@ -67,6 +68,7 @@ extern unsigned char ttab_hn[256];  // low hexadecimal digit
 void qvlprt(char *text, int type, int n);
 void putphys(char *text, int len, int lines);
 const char *prtlistname();  // the list file's name as opened; null before it was
+void prtflush();            // writes the list-file lines that wait in its buffer
 void putl(int type, int prefix, int width, int extra);
 void dotsrtn(int type);
 void headrtn();

@@ -7,6 +7,7 @@
 // c + 1, and hands them to putphys one physical line at a time.
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -107,6 +108,13 @@ static char hd1shown[HD_TITLELEN];
 static char hd2title[HD_TITLELEN];
 static char hd2shown[HD_TITLELEN];
 static bool hdkept;  // the four copies are set
+
+// Lines of a list file that nobody watches wait here and go out in blocks:
+// a dump of a large file is then a few thousand writes instead of one a line.
+static char prtbuf[PRT_BUFLEN];
+static int prtbufused;     // bytes of prtbuf waiting to be written
+static bool prtblocks;     // the open list is a plain file: its lines may wait in prtbuf
+static bool prtatexitset;  // prtexitflush is registered to run at the process's end
 
 // How one print type turns the data of a group into lines: the table for
 // the first line (null: untranslated) and for the further lines of records
@@ -265,6 +273,7 @@ static char *replyfield(int *len) {
 // a terminal: error 570, a line feed on the log, the field stays blank.
 static void getreply(char *field, int len, FILE *log) {
     std::memset(field, ' ', len);
+    prtflush();
     fflush(log);
     if ((cmswpr2 & PR2_CONIN) == 0) {
         char namebuf[L_ctermid];
@@ -306,19 +315,63 @@ static void logecho(char *text, int len, int rawlen) {
 
 static void openlist();
 
-// listwrite: one line and its line feed to the list file in one write.
+// prtwritefail: a write to the list file fell short, for the system's
+// reason (0 when it gave none). At the end of the
+// process (in_exit) the run cannot be ended through exit again: the streams
+// are flushed and the process ends with the same status.
+[[noreturn]] static void prtwritefail(int reason, bool in_exit) {
+    fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
+    prtreason(prtopen, reason);
+    if (!in_exit) prtdie(RC_WRITEFAIL);
+    errrcline(logstream(), RC_WRITEFAIL, nullptr);
+    fflush(nullptr);
+    _exit(RC_WRITEFAIL);
+}
+
+// prtwriteout: writes the lines waiting in prtbuf to the list file.
+static void prtwriteout(bool in_exit) {
+    if (prtbufused == 0) return;
+    int len = prtbufused;
+    prtbufused = 0;
+    errno = 0;
+    if (write(prtfno, prtbuf, len) != len) prtwritefail(errno, in_exit);
+}
+
+// prtexitflush: every ending of the process writes out the waiting lines,
+// also a logic error or a failure that ends the run through exit.
+static void prtexitflush() {
+    if (prtfno >= 0) prtwriteout(true);
+}
+
+// prtflush: the lines waiting in the list file's buffer are written now,
+// before the run waits or hands control to something that may look at the
+// list file (a reply, a system command, a pause) or may end the process.
+void prtflush() {
+    if (prtfno >= 0) prtwriteout(false);
+}
+
+// listwrite: one line and its line feed to the list file. Lines of a plain
+// file that nobody watches collect in prtbuf; any other list (a terminal, a
+// pipe, standard output or error) and every line echoed to the log go out
+// as they are made, in one write with their line feed.
 static void listwrite(const char *text, int len) {
     static char linefeed = '\n';
+    if (prtblocks && (cmswpr2 & PR2_LOG) == 0) {
+        if (len + 1 > PRT_BUFLEN - prtbufused) prtwriteout(false);
+        if (len + 1 <= PRT_BUFLEN) {
+            std::memcpy(prtbuf + prtbufused, text, len);
+            prtbuf[prtbufused + len] = '\n';
+            prtbufused += len + 1;
+            return;
+        }
+    }
+    prtwriteout(false);  // what waits goes first
     iovec parts[2] = {{const_cast<char *>(text), static_cast<size_t>(len)}, {&linefeed, 1}};
     // Keep lines in order with what the program writes through the stream.
     if (prtfno == STDOUT_FILENO) fflush(stdout);
     if (prtfno == STDERR_FILENO) fflush(stderr);
     errno = 0;
-    if (writev(prtfno, parts, 2) != len + 1) {
-        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
-        prtreason(prtopen, errno);
-        prtdie(RC_WRITEFAIL);
-    }
+    if (writev(prtfno, parts, 2) != len + 1) prtwritefail(errno, false);
 }
 
 // putphys: writes one physical line to the destinations of cmswpr2; len < 0
@@ -650,6 +703,15 @@ static void skiplines(int type, int n) {
     uxlines();
 }
 
+// listisfile: whether the list descriptor fd is a plain file (or a block
+// device) other than standard output and error, whose lines may wait in
+// the buffer; a terminal, a pipe or a socket has a reader who waits for them.
+static bool listisfile(int fd) {
+    struct stat st;
+    if (fd <= STDERR_FILENO || fstat(fd, &st) != 0) return false;
+    return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+}
+
 // openlist: opens the list file named by -lst, QVLLST or "QUAR.LST" (or
 // takes the standard output or error stream) and writes the first heading.
 static void openlist() {
@@ -671,6 +733,11 @@ static void openlist() {
         }
     }
     prtopen = name;
+    prtblocks = listisfile(prtfno);
+    if (prtblocks && !prtatexitset) {
+        std::atexit(prtexitflush);
+        prtatexitset = true;
+    }
     cmswpr |= SWPR_OPEN;
     prtlrem = 0;
     // The heading only: the request itself writes the column headings it needs.
@@ -681,6 +748,7 @@ static void openlist() {
 static void closelist() {
     dotsrtn(PT_TEXT);
     if ((cmswpr & SWPR_OPEN) == 0) return;
+    prtwriteout(false);
     // A file system may report a failed write only at the close.
     if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
         fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");

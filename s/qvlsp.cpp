@@ -234,6 +234,7 @@ int do_system() {
     char *command = operand_text("sys");
     if (command == nullptr) return op_failed();
     // The command sees what the run has written so far.
+    prtflush();
     std::fflush(nullptr);
     vrkfio_drain();
     int status = std::system(command);
@@ -364,6 +365,8 @@ int qvlsp() {
         case CN2_SPACE:
         case CN2_LINE: qvlprt(nullptr, cnc->type3, cnc->cnval); return EX_NEXT;
         case CN2_SLEEP:
+            // Whoever watches the list file sees the lines made before the pause.
+            prtflush();
             if (cnc->cnval > 0) sleep(static_cast<unsigned>(cnc->cnval));
             return EX_NEXT;
         case CN2_SUSP: return do_susp();

@@ -145,7 +145,11 @@ class Prt : public ::testing::Test {
         fclose(f);
         return text;
     }
-    std::string list() { return slurp(listpath); }
+    // The list file as it is once the lines waiting in its buffer are written.
+    std::string list() {
+        prtflush();
+        return slurp(listpath);
+    }
     std::string log() {
         fflush(cmlogfil);
         return slurp(logpath);
@@ -627,6 +631,7 @@ TEST_F(Prt, ListNameFromQvllstThenDefault) {
     std::string alt = dir + "/ALT.LST";
     setenv("QVLLST", alt.c_str(), 1);
     text("VIA ENV");
+    prtflush();
     EXPECT_EQ(slurp(alt), heading(1, '\r') + "\nVIA ENV\n");
     qvlprt(cmirec, PT_CLOSE, 0);
     unsetenv("QVLLST");
@@ -774,6 +779,68 @@ TEST_F(PrtReply, ReadsTheAnswerFromTheControllingTerminal) {
         },
         testing::ExitedWithCode(0), "^ANSWER\\? ANSWER\\? $");
     cmlogfil = mine;
+}
+
+// The size of the file at path, -1 when there is none.
+long filesize(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+TEST_F(Prt, LinesOfAPlainListFileWaitUntilTheBufferIsFullOrWritten) {
+    text("WAITING");
+    EXPECT_EQ(filesize(listpath), 0);
+    prtflush();
+    std::string first = heading(1, '\r') + "\nWAITING\n";
+    EXPECT_EQ(slurp(listpath), first);
+    // A buffer's worth of lines goes out without being asked; the rest waits.
+    std::string line(99, 'L');
+    int lines = PRT_BUFLEN / 100 + 1;
+    for (int i = 0; i < lines; ++i) text(line.c_str());
+    long written = filesize(listpath);
+    EXPECT_GT(written, static_cast<long>(first.size()));
+    EXPECT_LT(written, static_cast<long>(first.size()) + 100L * lines);
+    qvlprt(cmirec, PT_CLOSE, 0);
+    std::string all = slurp(listpath);
+    long found = 0;
+    for (size_t at = all.find(line + "\n"); at != std::string::npos;
+         at = all.find(line + "\n", at + 1))
+        ++found;
+    EXPECT_EQ(found, lines);
+}
+
+TEST_F(Prt, LinesEchoedToTheLogGoOutAtOnce) {
+    text("BEFORE");
+    cmswpr2 = PR2_LIST | PR2_LOG;
+    text("ECHOED");
+    EXPECT_EQ(slurp(listpath), heading(1, '\r') + "\nBEFORE\nECHOED\n");
+}
+
+TEST_F(Prt, AListThatIsAPipeGetsEachLineAsItIsMade) {
+    std::string fifo = dir + "/LIST.PIPE";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    prtfnam = fifo.c_str();
+    text("SEEN AT ONCE");
+    char got[4096];
+    ssize_t n = read(reader, got, sizeof got);
+    EXPECT_EQ(std::string(got, n > 0 ? n : 0), heading(1, '\r') + "\nSEEN AT ONCE\n");
+    qvlprt(cmirec, PT_CLOSE, 0);
+    close(reader);
+    prtfnam = listpath.c_str();
+}
+
+TEST_F(Prt, EveryEndingOfTheProcessWritesTheWaitingLines) {
+    // The run ends through exit from wherever it is (a logic error, a
+    // storage failure): the lines made so far are in the file.
+    EXPECT_EXIT(
+        {
+            text("LAST WORDS");
+            std::exit(23);
+        },
+        testing::ExitedWithCode(23), "");
+    EXPECT_EQ(slurp(listpath), heading(1, '\r') + "\nLAST WORDS\n");
 }
 
 TEST_F(Prt, FailureExits) {
