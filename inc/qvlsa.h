@@ -10,6 +10,11 @@ enum : int {
     PDA_MAXDIG = 31,  // most digits an operand of the decimal path may have
 };
 
+// Set by tests only: ADD, SUB, MULT and DIV take their digit-string paths
+// whatever the operands' lengths. Those paths are the reference that the
+// binary paths for operands of up to 17 or 19 digits are compared with.
+extern bool sarefpath;
+
 // qvlsaop: carries out the node cnc of operation 27, 28, 29, 32-37, 40 or 41.
 // Returns the executor result: always 0 (go on along cnyes); a failing
 // statement has raised the return code and counted against the statement.

@@ -39,6 +39,10 @@ enum : int {
     PK_SIGNBIT = 0x01,       // the bit that makes a sign nibble B or D negative
     PK_SHIFT = 4,            // the high nibble of a byte
     SA_VALUE_LEN = 4,        // a value operand stands for a 4-byte binary number
+    PK_WORDLEN = 8,          // packed fields up to 8 bytes are added in 64-bit words
+    PK_NIBBLE = 4,           // bits of a half-byte
+    PK_BADDIGIT = 6,         // what a decimal carry skips in a half-byte (16 - 10)
+    DEC_BINDIG = 19,         // digit strings up to 19 digits are below 2^64
 };
 
 // One evaluated operand of an arithmetic statement.
@@ -49,6 +53,12 @@ struct SAOPND {
     int type;    // its STR_TYP
     bool value;  // a value operand: its number is in f->fdlval
 };
+
+}  // namespace
+
+bool sarefpath = false;
+
+namespace {
 
 // A statement failure found by the operation itself.
 void safail() {
@@ -212,6 +222,93 @@ int sastore32(const SAOPND *o, int32_t value) {
     return cvlp(o->addr, o->len, value);
 }
 
+// Packed fields as words of digits: the bytes of a field (at most
+// sizeof(U)) right-aligned in a word of type U, each half-byte a nibble of
+// the word. Digits compare and add in such a word as whole numbers do, with
+// the decimal carries made for all nibbles at once.
+
+// The word of the n bytes at p.
+template <typename U>
+U pkload(const unsigned char *p, int n) {
+    U w = 0;
+    for (int i = 0; i < n; ++i) w = w << CHAR_BIT | p[i];
+    return w;
+}
+
+// The last n bytes of the word w into out.
+template <typename U>
+void pkstore(char *out, int n, U w) {
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = static_cast<char>(w & UCHAR_MAX);
+        w >>= CHAR_BIT;
+    }
+}
+
+// The word whose every nibble is v.
+template <typename U>
+constexpr U pknibbles(unsigned v) {
+    U w = 0;
+    for (size_t i = 0; i < sizeof(U) * CHAR_BIT / PK_NIBBLE; ++i) w = w << PK_NIBBLE | v;
+    return w;
+}
+
+// Whether some nibble of w is not a decimal digit (above 9: its top bit
+// and one of the two below it).
+template <typename U>
+bool pkbad(U w) {
+    return ((w >> 3) & ((w >> 2) | (w >> 1)) & pknibbles<U>(1)) != 0;
+}
+
+// The decimal sum of the words of digits a and b; *carry is set when a
+// digit carries out of the top nibble.
+template <typename U>
+U pkadd(U a, U b, bool *carry) {
+    U lifted = a + pknibbles<U>(PK_BADDIGIT);  // each nibble carries at 10 instead of 16
+    U sum = lifted + b;
+    *carry = sum < lifted;
+    U carried = sum ^ lifted ^ b;  // bit 4k set: nibble k-1 carried into nibble k
+    U kept = ~carried & (pknibbles<U>(1) << PK_NIBBLE);
+    U undo = (kept >> 2) | (kept >> 3);  // 6 in every nibble that did not carry
+    if (!*carry) undo |= static_cast<U>(PK_BADDIGIT) << (sizeof(U) * CHAR_BIT - PK_NIBBLE);
+    return sum - undo;
+}
+
+// The decimal difference a - b of the words of digits a >= b.
+template <typename U>
+U pksub(U a, U b) {
+    U diff = a - b;
+    U borrowed = (diff ^ a ^ b) & (pknibbles<U>(1) << PK_NIBBLE);  // bit 4k: nibble k-1 borrowed
+    return diff - ((borrowed >> 2) | (borrowed >> 3));             // 6 less in each of them
+}
+
+// The packed path on words of digits of type U, for operands (pa, na and
+// pb, nb, after their leading zeros) and a result field of at most
+// sizeof(U) bytes: the results of the digit strings of sapacked.
+template <typename U>
+void sapackedw(int op, const unsigned char *pa, int na, bool nega, const unsigned char *pb, int nb,
+               bool negb, const SAOPND *res) {
+    const U signs = PK_DIGIT;
+    U wa = pkload<U>(pa, na) & ~signs;
+    U wb = pkload<U>(pb, nb) & ~signs;
+    if (pkbad(wa) || pkbad(wb)) return safail();
+    U r;
+    bool neg = negb;
+    bool carry = false;
+    if ((op == CN2_ADD) == (nega == negb)) {
+        r = pkadd(wa, wb, &carry);
+    } else if (wa == wb) {
+        if (sastore32(res, 0) != 0) safail();
+        return;
+    } else {
+        r = wb > wa ? pksub(wb, wa) : pksub(wa, wb);
+        neg = wb > wa ? negb : !negb;
+    }
+    int lr = res->len;
+    pkstore(res->addr, lr, r | (neg ? PK_MINUS : PK_PLUS));
+    bool lost = static_cast<size_t>(lr) < sizeof(U) && (r >> (CHAR_BIT * lr)) != 0;
+    if (carry || lost) safail();
+}
+
 // The packed path: the exact signed sum (ADD) or difference (SUB) of the
 // packed values a and b written as packed decimal over the whole result
 // field. Bad signs or digits leave the field unchanged; a result that does
@@ -227,11 +324,17 @@ void sapacked(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res) {
     const unsigned char *pb = saskip(b, &nb);
     // Packed fields hold at most 31 digits: the work buffer is sized for them.
     if (na > PK_MAXLEN || nb > PK_MAXLEN || res->len > PK_MAXLEN) return safail();
+    bool nega = saneg(signa);
+    bool negb = saneg(signb);
+    if (!sarefpath) {
+        if (na <= PK_WORDLEN && nb <= PK_WORDLEN && res->len <= PK_WORDLEN)
+            return sapackedw<uint64_t>(op, pa, na, nega, pb, nb, negb, res);
+        return sapackedw<unsigned __int128>(op, pa, na, nega, pb, nb, negb, res);
+    }
+    // The reference: digit by digit over the 32 places of the work buffer.
     int da[PK_MAXDIG + 1] = {};
     int db[PK_MAXDIG + 1] = {};
     if (!saunpack(pa, na, da) || !saunpack(pb, nb, db)) return safail();
-    bool nega = saneg(signa);
-    bool negb = saneg(signb);
     int digits = PK_MAXDIG + 1;  // room for a carry out of 31 digits
     int r[PK_MAXDIG + 1] = {};
     bool neg = negb;
@@ -341,8 +444,49 @@ void sadiv(const int *db, int lb, const int *da, int la, int sign, const SAOPND 
     pdaput(quot, nq - 1, res->addr, res->len);
 }
 
+// The number that the digits d[0..last] spell (at most DEC_BINDIG of them).
+uint64_t sadigval(const int *d, int last) {
+    uint64_t v = 0;
+    for (int k = 0; k <= last; ++k) v = v * 10 + static_cast<uint64_t>(d[k]);
+    return v;
+}
+
+// The lowest `count` digits of v into d[0..count-1], most significant first,
+// and the sign entry after them.
+void sadigset(int *d, int count, uint64_t v, int sign) {
+    for (int k = count - 1; k >= 0; --k) {
+        d[k] = static_cast<int>(v % 10);
+        v /= 10;
+    }
+    d[count] = sign;
+}
+
+// MULT and DIV of digit strings whose numbers fit 64 bits, in binary: the
+// digit strings handed to pdaput are those of samult and sadiv (leading
+// zeros aside, which pdaput writes alike).
+void sabin64(int op, const int *db, int lb, const int *da, int la, int sign, const SAOPND *res,
+             const SAOPND *rem) {
+    uint64_t vb = sadigval(db, lb);
+    uint64_t va = sadigval(da, la);
+    int out[PDA_DIGITS + 1];
+    if (op == CN2_MULT) {
+        sadigset(out, PDA_MAXDIG, vb * va, sign);
+        pdaput(out, PDA_MAXDIG - 1, res->addr, res->len);
+        return;
+    }
+    if (va == 0) return safail();
+    int nb = lb + 1;
+    if (rem != nullptr) {
+        sadigset(out, nb, vb % va, db[lb + 1]);
+        pdaput(out, nb - 1, rem->addr, rem->len);
+    }
+    sadigset(out, nb, vb / va, sign);
+    pdaput(out, nb - 1, res->addr, res->len);
+}
+
 // The decimal path of MULT and DIV: b times a, or b divided by a, on digit
 // strings, written as packed decimal whatever the result field's type.
+// Numbers that fit 64 bits are multiplied or divided in binary.
 void sadecimal(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, const SAOPND *rem) {
     int db[PDA_DIGITS];
     int da[PDA_DIGITS];
@@ -354,7 +498,11 @@ void sadecimal(int op, const SAOPND *a, const SAOPND *b, const SAOPND *res, cons
     if (da[la + 1] & PK_SIGNBIT)
         sign ^= PK_SIGNBIT;                 // a negative multiplier or divisor turns the sign
     if (sign == PK_SIGNF) sign = PK_MINUS;  // E turned is F, which reads positive
-    if (op == CN2_MULT)
+    bool fits = op == CN2_MULT ? (la + 1) + (lb + 1) <= DEC_BINDIG
+                               : lb + 1 <= DEC_BINDIG && la + 1 <= DEC_BINDIG;
+    if (fits && !sarefpath)
+        sabin64(op, db, lb, da, la, sign, res, rem);
+    else if (op == CN2_MULT)
         samult(db, lb, da, la, sign, res);
     else
         sadiv(db, lb, da, la, sign, res, rem);

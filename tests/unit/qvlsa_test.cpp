@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -704,6 +705,106 @@ TEST(Qvlsa, OddDataNeverBreaksTheRun) {
             ASSERT_LE(node->cnerrs, 1) << stmt;
         }
     }
+}
+
+// A random packed field of n bytes: some leading 0x00 bytes, random digits
+// and a sign nibble A-F; now and then a nibble that is not a digit or a
+// digit in the sign's place.
+std::string randpacked(std::mt19937 &rng, int n) {
+    std::string f(n, '\0');
+    int zeros = static_cast<int>(rng() % (n + 1));
+    for (int i = zeros; i < n; ++i) f[i] = static_cast<char>((rng() % 10) << 4 | rng() % 10);
+    f[n - 1] = static_cast<char>((f[n - 1] & 0xF0) | (0xA + rng() % 6));
+    if (rng() % 50 == 0) f[rng() % n] = static_cast<char>(rng());
+    return f;
+}
+
+// A random zoned field of n digits: character digits, the last one now and
+// then with a minus sign (0x70-0x79) or an overpunch letter, and now and
+// then any byte anywhere.
+std::string randzoned(std::mt19937 &rng, int n) {
+    std::string f;
+    for (int i = 0; i < n; ++i) f += static_cast<char>('0' + rng() % 10);
+    const char lasts[] = "pqrstuvwxy{ABCDEFGHI}JKLMNOPQR";
+    if (rng() % 3 == 0) f[n - 1] = lasts[rng() % (sizeof lasts - 1)];
+    if (rng() % 50 == 0) f[rng() % n] = static_cast<char>(rng());
+    return f;
+}
+
+// What one statement left: the record's first 64 bytes, the return code
+// and the statement's count.
+struct Outcome {
+    std::string bytes;
+    int rc;
+    int errs;
+};
+
+// Runs the node cnc on data by the binary paths or by the reference.
+Outcome runwith(bool reference, const std::string &data, CN *node) {
+    sarefpath = reference;
+    again(data);
+    qvlsaop();
+    sarefpath = false;
+    return {std::string(rec, 64), cmretcd(), node->cnerrs};
+}
+
+// The binary paths of ADD, SUB, MULT and DIV against the digit strings they
+// replace: random values, lengths, signs, leading zeros and invalid data,
+// with and without a result field and a remainder. Both must leave the same
+// bytes, return code and count.
+TEST(Qvlsa, BinaryPathsMatchTheDigitStrings) {
+    std::mt19937 rng(18);
+    int compared = 0;
+    for (int round = 0; round < 4000; ++round) {
+        int op = static_cast<int>(rng() % 4);
+        bool packed_a = op < 2 || rng() % 3 != 0;
+        int la = packed_a ? 1 + static_cast<int>(rng() % 16) : 1 + static_cast<int>(rng() % 20);
+        int lb = 1 + static_cast<int>(rng() % 16);
+        int lt = 1 + static_cast<int>(rng() % 16);
+        int lr = 1 + static_cast<int>(rng() % 16);
+        // Short fields most of the time: the lengths that records have.
+        if (rng() % 2 == 0) {
+            la = std::min(la, 9);
+            lb = std::min(lb, 9);
+            lt = std::min(lt, 9);
+        }
+        if (op == 3) la = std::min(la, 8);  // divisors have at most 8 bytes
+        bool into = rng() % 2 == 0;
+        char a[40];
+        std::snprintf(a, sizeof a, "%d AT 1%s", la, packed_a ? "" : " TYPE=Z");
+        char stmt[160];
+        const char *into_text = into ? " INTO " : "";
+        char t[24] = "";
+        if (into) std::snprintf(t, sizeof t, "%d AT 33", lt);
+        switch (op) {
+            case 0:
+                std::snprintf(stmt, sizeof stmt, "ADD %s TO %d AT 17%s%s", a, lb, into_text, t);
+                break;
+            case 1:
+                std::snprintf(stmt, sizeof stmt, "SUB %s FROM %d AT 17%s%s", a, lb, into_text, t);
+                break;
+            case 2:
+                std::snprintf(stmt, sizeof stmt, "MULT %d AT 17 BY %s%s%s", lb, a, into_text, t);
+                break;
+            default:
+                std::snprintf(stmt, sizeof stmt, "DIV %d AT 17 BY %s%s%s REM %d AT 49", lb, a,
+                              into_text, t, lr);
+                break;
+        }
+        CN *node = prep(stmt, "");
+        for (int k = 0; k < 25; ++k) {
+            std::string data(64, '\xEE');
+            data.replace(0, la, packed_a ? randpacked(rng, la) : randzoned(rng, la));
+            data.replace(16, lb, randpacked(rng, lb));
+            Outcome quick = runwith(false, data, node);
+            Outcome reference = runwith(true, data, node);
+            ASSERT_EQ(hexof(quick.bytes), hexof(reference.bytes)) << stmt << " on " << hexof(data);
+            ASSERT_EQ(quick.rc, reference.rc) << stmt << " on " << hexof(data);
+            ASSERT_EQ(quick.errs, reference.errs) << stmt << " on " << hexof(data);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 100000);
 }
 
 // Codes that are not arithmetic, moves or conversions end the run.
