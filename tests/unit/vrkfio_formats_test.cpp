@@ -36,6 +36,11 @@ struct FormatCase {
     int maxblk;
 };
 
+// A failing case names itself by what it shows, not by its bytes.
+void PrintTo(const FormatCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
 const FormatCase formats[] = {
     {"F",
      RECFM_F,

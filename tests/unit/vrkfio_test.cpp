@@ -519,6 +519,11 @@ struct LineCase {
     std::vector<long> rba;
 };
 
+// A failing case names itself by what it shows, not by its bytes.
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
 const LineCase lines[] = {
     {"mixed line ends",
      "61620d0a 63640a 65660d 6768",  // ab CR LF cd LF ef CR gh
