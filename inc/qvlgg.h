@@ -1,6 +1,8 @@
 // The run driver: the life of one run of qvl208.
 #pragma once
 
+#include <cstddef>
+
 int qvlgg(int argc, char **argv);  // the whole run; returns the exit status
 
 // Steps of the driver, callable on their own so they can be checked apart.
@@ -12,3 +14,5 @@ char *ggcmdline(int argc, char **argv, int *version);  // builds the first contr
 int ggstatus(int retcd);                               // the exit status for a return code
 void ggbanner();                                       // builds the banner with its prompt
 void ggprompt(const char *line);  // shows it when statements will be typed, then cuts it
+const char *ggprogdir(char *dir, size_t cap);  // the program's real directory, with "/"
+int gginfo(int argc, char **argv);             // --help or --version: prints it, returns 1

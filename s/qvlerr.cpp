@@ -58,7 +58,7 @@ static const char msg_missing[] = "Error Number not in quarvel.msg file";
 const ERRRC errrctab[] = {
     {0, "the run went as asked"},
     {1, "the list file could not be opened"},
-    {4, "the first input file was not read to its end, or a keyed read found nothing"},
+    {4, "the first input was not read to its end, or a keyed read found nothing"},
     {5, "a record was cut to fit its output file"},
     {6, "a condition could not be tested, or a mask was cut to 256 bytes"},
     {8, "a statement failed, or an input file was missing or empty"},

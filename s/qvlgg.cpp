@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -368,6 +369,15 @@ static void ggcopystmts(int argc, char **argv, int from, int *at, bool *full) {
     }
 }
 
+// Does an argument look like an option although it is none (so that the
+// log says it became a %n)? A negative number is a value, not a flag.
+static bool ggflaglike(const char *arg) {
+    if (arg[0] != '-' || arg[1] == '\0') return arg[0] == '-';
+    for (const char *c = arg + 1; *c; ++c)
+        if (!isdigit(static_cast<unsigned char>(*c)) && *c != '.' && *c != ',') return true;
+    return false;
+}
+
 // Builds the first control line in cmirec from position 10: EQU %1 .. %9
 // for the plain arguments, the statements after the separator argument and
 // an INC of the control file. Sets *version when -V was given. Returns the
@@ -392,6 +402,8 @@ char *ggcmdline(int argc, char **argv, int *version) {
         if (cmparmeq >= MAX_ARGEQU) continue;
         char head[16];
         int len = snprintf(head, sizeof head, "EQU %%%d   ", ++cmparmeq);
+        if (ggflaglike(argv[i]))
+            fprintf(cmlogfil, "qvl208: %s is not an option; taken as %%%d\n", argv[i], cmparmeq);
         ggput(&at, head, len, &full);
         ggput(&at, argv[i], static_cast<int>(strlen(argv[i])), &full);
         ggput(&at, &sep, 1, &full);
@@ -528,12 +540,85 @@ int ggstatus(int retcd) {
     return (retcd < 0 || retcd > RC_MAXSTATUS) ? RC_MAXSTATUS : retcd;
 }
 
+// ---------------------------------------------------------------------------
+// Help and version.
+
+// The usage text of --help, in the order a new user needs it; the return
+// codes follow from their table, the places of the guide and the manual
+// page from the program's directory.
+static const char *const usage_text[] = {
+    "Usage: qvl208 [OPTION]... [ARGUMENT]... [! STATEMENT...]",
+    "Selects, copies, changes and prints the records of data files under the",
+    "control of statements: READ, IF, WRITE, PRINT, MOVE, ADD, ...",
+    "",
+    "Forms of a command line:",
+    "  qvl208 -ctl job.ctl              the statements of the control file job.ctl",
+    "  qvl208 < job.ctl                 the statements from standard input",
+    "  qvl208 in.dat -ctl job.ctl       in.dat stands for %1 in the statements",
+    "  qvl208 '!' READ in.dat '!' PRINT statements after the separator \"!\"",
+    "",
+    "Options:",
+    "  -ctl FILE   read the statements from FILE (also <FILE)",
+    "  -lst FILE   write the list file to FILE; STDOUT or STDERR for a stream",
+    "  -log FILE   write the log to FILE instead of standard error",
+    "  -corXX      storage checks and traces (XX: M1, M2, A4, HT, NR, TR)",
+    "  -V          show the banner with the build level on the log",
+    "  --version   print the version and build level",
+    "  --help, -h  print this help",
+    "Up to nine other arguments before the separator become %1 to %9.",
+    "",
+    "The list file QUAR.LST (or $QVLLST, or -lst) in the current directory",
+    "holds the statements, printed records, messages and a summary of every",
+    "statement and file. The log (standard error) gets the banner, the first",
+    "message and, when the run fails, its return code and what it means.",
+    "",
+    "Return codes (the exit status):",
+};
+
+// Prints the usage text on standard output.
+static void ggusage() {
+    for (const char *line : usage_text) puts(line);
+    const ERRRC *e = errrctab;
+    for (; e->rc >= 0; ++e) printf("  %5d  %s\n", e->rc, e->meaning);
+    printf("  other  %s\n", e->meaning);
+    char dir[PATH_MAX];
+    ggprogdir(dir, sizeof dir);
+    printf("\nUser guide:  %sdoc/guide.md\n", dir);
+    printf("Manual page: man -l %sman/man1/qvl208.1\n", dir);
+}
+
+// gginfo: with --help (or -h as the only argument) prints the usage, with
+// --version the version and build level, on standard output; returns 1
+// then (the run ends with 0: no statement is read, no list file made), else
+// 0. Arguments from the separator argument on are statements, not options.
+int gginfo(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!arg || arg[0] == SEP_DEFAULT) break;
+        if (strcmp(arg, "--help") == 0 || (argc == 2 && strcmp(arg, "-h") == 0)) {
+            ggusage();
+            return 1;
+        }
+        if (strcmp(arg, "--version") == 0) {
+            printf("qvl208 (QUARVEL) %.*s, build level %s\n", RELEASE_LEN, version_stamp,
+                   version_stamp + BUILD_AT);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The whole run. Returns the exit status: RETCD, 0 for -V, 56 without the
 // site-options file.
 int qvlgg(int argc, char **argv) {
     if (!ggstdfds()) return RC_NOSTDFD;
     ggsignals();
     cmlogfil = stderr;
+    cmarg0 = argc > 0 && argv[0] ? argv[0] : "";
+    if (gginfo(argc, argv)) {
+        fflush(stdout);
+        return 0;
+    }
     ggopts(argc, argv);
     ggsetup(argc > 0 ? argv[0] : nullptr);
     if (!ggnam()) {
@@ -638,15 +723,47 @@ static FILE *iitry(const char *dir, size_t dirlen, const char *name) {
     return iiopen(cmwk);
 }
 
+// ggprogdir: the real directory of the running program, with a final "/",
+// into dir (capacity cap); the empty text when it cannot be found. Argument
+// 0 is followed through symbolic links when it holds a path; a program
+// found along PATH (argument 0 without "/") is asked of the system.
+const char *ggprogdir(char *dir, size_t cap) {
+    dir[0] = '\0';
+    char real[PATH_MAX];
+    bool found = false;
+    if (cmarg0 && strchr(cmarg0, '/')) {
+        found = realpath(cmarg0, real) != nullptr;
+    } else {
+        ssize_t n = readlink("/proc/self/exe", real, sizeof real - 1);
+        if (n > 0) {
+            real[n] = '\0';
+            found = true;
+        }
+    }
+    const char *slash = found ? strrchr(real, '/') : nullptr;
+    size_t len = slash ? static_cast<size_t>(slash - real) + 1 : 0;
+    if (len == 0 || len + 1 > cap) return dir;
+    memcpy(dir, real, len);
+    dir[len] = '\0';
+    return dir;
+}
+
 // Opens "quarvel.nam" (kind 'N') or "quarvel.msg" (any other kind) from the
-// current directory, the program's own directory or a PATH directory.
-// Null, with a message on the log, when none holds it.
+// current directory, the directory of argument 0, the program's real
+// directory (so an installed program called through a link finds its
+// files) or a PATH directory. Null, with a message on the log, when none
+// holds it.
 FILE *openinp(int kind) {
     const char *name = kind == 'N' ? nam_name : msg_name;
     FILE *f = iiopen(name);
     if (f) return f;
     const char *slash = cmarg0 ? strrchr(cmarg0, '/') : nullptr;
     if (slash && (f = iitry(cmarg0, slash - cmarg0 + 1, name))) return f;
+    char progdir[PATH_MAX];
+    size_t dirlen = strlen(ggprogdir(progdir, sizeof progdir));
+    bool same = slash && dirlen == static_cast<size_t>(slash - cmarg0) + 1 &&
+                memcmp(progdir, cmarg0, dirlen) == 0;
+    if (dirlen > 0 && !same && (f = iitry(progdir, dirlen, name))) return f;
     const char *path = getenv("PATH");
     while (path && *path) {
         const char *end = strchr(path, ':');

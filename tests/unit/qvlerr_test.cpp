@@ -352,7 +352,7 @@ TEST(ReturnCodes, LastLogLineNamesCodeMeaningAndList) {
         {52, "out/job.lst",
          "qvl208: return code 52: the statements have errors: nothing was run (see out/job.lst)\n"},
         {4, "StdOut",
-         "qvl208: return code 4: the first input file was not read to its end, or a keyed read "
+         "qvl208: return code 4: the first input was not read to its end, or a keyed read "
          "found nothing (see the list on standard output)\n"},
         {44, "stderr",
          "qvl208: return code 44: a run-time error ended the run early (see the list on "

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qvlcm.h"
@@ -93,24 +94,32 @@ TEST_F(Driver, FirstControlLine) {
     struct {
         std::vector<std::string> args;
         const char *want;
+        const char *log;  // an argument that looks like an option but is none is told
     } cases[] = {
-        {{"a", "b"}, "EQU %1   a!EQU %2   b!!\n"},
-        {{"x", "!", "read", "in.dat", "!", "print"}, "EQU %1   x!! read in.dat ! print\n"},
-        {{"-ctl", "job.ctl"}, "INC job.ctl!/*\n"},
-        {{"a", "-ctl", "j"}, "EQU %1   a!!!INC j!/*\n"},
-        {{"!print", "a"}, "!print a\n"},
-        {{"-lst", "x.lst"}, "\n"},
-        {{"!", "log", "'hi there"}, "! log 'hi there'\n"},
-        {{"!", "log", "\"it''s\"", "x'41'"}, "! log \"it''s\" x'41'\n"},
-        {{"!", "log", "'a", "b'"}, "! log 'a'b'\n"},
-        {{"!", "e"}, "! e\n"},
-        {{"-corM1", "v"}, "EQU %1   v!!\n"},
-        {{"-corXY"}, "EQU %1   -corXY!!\n"},
+        {{"a", "b"}, "EQU %1   a!EQU %2   b!!\n", ""},
+        {{"x", "!", "read", "in.dat", "!", "print"}, "EQU %1   x!! read in.dat ! print\n", ""},
+        {{"-ctl", "job.ctl"}, "INC job.ctl!/*\n", ""},
+        {{"a", "-ctl", "j"}, "EQU %1   a!!!INC j!/*\n", ""},
+        {{"!print", "a"}, "!print a\n", ""},
+        {{"-lst", "x.lst"}, "\n", ""},
+        {{"!", "log", "'hi there"}, "! log 'hi there'\n", ""},
+        {{"!", "log", "\"it''s\"", "x'41'"}, "! log \"it''s\" x'41'\n", ""},
+        {{"!", "log", "'a", "b'"}, "! log 'a'b'\n", ""},
+        {{"!", "e"}, "! e\n", ""},
+        {{"-corM1", "v"}, "EQU %1   v!!\n", ""},
+        {{"-corXY"}, "EQU %1   -corXY!!\n", "qvl208: -corXY is not an option; taken as %1\n"},
+        {{"a", "-x", "--help"},
+         "EQU %1   a!EQU %2   -x!EQU %3   --help!!\n",
+         "qvl208: -x is not an option; taken as %2\nqvl208: --help is not an option; taken as "
+         "%3\n"},
+        {{"-5", "-1.5", "-", "!", "-y"},
+         "EQU %1   -5!EQU %2   -1.5!EQU %3   -!! -y\n",
+         "qvl208: - is not an option; taken as %3\n"},
     };
     for (auto &c : cases) {
         reset();
         EXPECT_EQ(line(c.args), c.want) << c.args[0];
-        EXPECT_EQ(logtext(), "");
+        EXPECT_EQ(logtext(), c.log) << c.args[0];
     }
 }
 
@@ -395,6 +404,47 @@ TEST_F(Files, MissingSiteFileIsReported) {
     EXPECT_EQ(logtext(), "Error: quarvel.nam file not found.\n");
 }
 
+// An installed program called through a symbolic link finds the site files
+// of its real directory; a link's own directory still comes first, and a
+// program found along PATH (no "/" in argument 0) is located by the system.
+TEST_F(Files, SiteFilesOfTheRealDirectoryThroughLinks) {
+    make("real/quarvel.nam", "real\n");
+    make("real/qvl208", "");
+    make("links/x", "");
+    make("other/x", "");
+    std::string real = std::string(dir) + "/real/qvl208";
+    std::string link = std::string(dir) + "/links/qvl208";
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    std::string chain = std::string(dir) + "/other/q";  // a link to the link
+    ASSERT_EQ(symlink("../links/qvl208", chain.c_str()), 0);
+    ASSERT_EQ(chdir(dir), 0);
+    setenv("PATH", "/nonexistent", 1);
+    char progdir[PATH_MAX];
+    for (const std::string &arg0 : {link, chain, std::string("other/q")}) {
+        SCOPED_TRACE(arg0);
+        cmarg0 = arg0.c_str();
+        EXPECT_EQ(std::string(ggprogdir(progdir, sizeof progdir)), std::string(dir) + "/real/");
+        EXPECT_EQ(first(openinp('N')), "real\n");
+    }
+    setenv("PATH", oldpath.c_str(), 1);
+    make("links/quarvel.nam", "link\n");
+    setenv("PATH", "/nonexistent", 1);
+    cmarg0 = link.c_str();
+    EXPECT_EQ(first(openinp('N')), "link\n");
+    // Without a path the running program itself is asked for: here the test.
+    cmarg0 = "qvl208";
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string selfdir(self, strrchr(self, '/') + 1);
+    EXPECT_EQ(std::string(ggprogdir(progdir, sizeof progdir)), selfdir);
+    cmarg0 = "/nonexistent/qvl208";
+    EXPECT_EQ(std::string(ggprogdir(progdir, sizeof progdir)), "");
+    EXPECT_EQ(ggprogdir(progdir, 4), std::string()) << "a directory longer than the room";
+    EXPECT_EQ(logtext(), "");
+}
+
 TEST_F(Files, SourcesAreChainedAndReused) {
     ASSERT_EQ(chdir(dir), 0);
     make("sub/one.ctl", "one\n");
@@ -501,6 +551,50 @@ TEST_F(Prompt, ShownForTypedStatementsOnly) {
         EXPECT_EQ((ux[UX_BANNER] & UXB_WRITTEN) != 0, c.shown);
         EXPECT_EQ(std::string(cmbanner), title);  // later writes show the title line only
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What gginfo prints on standard output, and whether it took the run.
+std::pair<int, std::string> info(std::vector<std::string> list) {
+    Args a(std::move(list));
+    testing::internal::CaptureStdout();
+    int took = gginfo(a.argc(), a.argv());
+    fflush(stdout);
+    return {took, testing::internal::GetCapturedStdout()};
+}
+
+TEST(DriverInfo, HelpAndVersion) {
+    cmarg0 = "qvl208";
+    auto help = info({"--help"});
+    EXPECT_EQ(help.first, 1);
+    EXPECT_EQ(help.second.rfind("Usage: qvl208 [OPTION]... [ARGUMENT]... [! STATEMENT...]\n", 0),
+              0u);
+    // Every return code of the table, in its order, and the guide's place.
+    size_t at = 0;
+    for (const ERRRC *e = errrctab; e->rc >= 0; ++e) {
+        char line[128];
+        snprintf(line, sizeof line, "  %5d  %s\n", e->rc, e->meaning);
+        at = help.second.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line;
+    }
+    EXPECT_NE(help.second.find("doc/guide.md\nManual page: man -l "), std::string::npos);
+    size_t start = 0;
+    for (size_t end; (end = help.second.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.second.substr(start, end - start);
+
+    EXPECT_EQ(info({"-h"}), help) << "-h alone is --help";
+    EXPECT_EQ(info({"-ctl", "job.ctl", "--help"}), help);
+    EXPECT_EQ(info({"--version"}),
+              std::make_pair(1, std::string("qvl208 (QUARVEL) 2.08, build level 370 2003/12/09 "
+                                            "23:21\n")));
+    // -h among other arguments is an argument; after the separator, the
+    // words are statements.
+    EXPECT_EQ(info({"-h", "x"}), std::make_pair(0, std::string()));
+    EXPECT_EQ(info({"!", "--help"}), std::make_pair(0, std::string()));
+    EXPECT_EQ(info({"-V"}), std::make_pair(0, std::string()));
 }
 
 }  // namespace
