@@ -554,7 +554,7 @@ static const char *const usage_text[] = {
     "Forms of a command line:",
     "  qvl208 -ctl job.ctl              the statements of the control file job.ctl",
     "  qvl208 < job.ctl                 the statements from standard input",
-    "  qvl208 in.dat -ctl job.ctl       in.dat stands for %1 in the statements",
+    "  qvl208 A B -ctl job.ctl          A and B stand for %1 and %2 in the statements",
     "  qvl208 '!' READ in.dat '!' PRINT statements after the separator \"!\"",
     "",
     "Options:",

@@ -1,5 +1,7 @@
 // Run-time file operations: READ, WRITE, UPDATE, OPEN and CLOSE carried out
 // through vrkfio, and their effect on the current record.
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "qvlcm.h"
@@ -166,6 +168,19 @@ __attribute__((always_inline)) inline int took_record(FFREC *f, char *rec, int w
 
 // READ with a work area, INTO, a key or an address, or when the quick step
 // declined: the full call and its results.
+// Tells the log, once per READ statement, why its input file gave no
+// records: it could not be opened (with the system's reason) or is empty.
+// The run goes on: such a file reads as empty.
+static void sfnofile(const FFREC *f) {
+    char name[PATH_MAX];
+    vrkfname(f, name, sizeof name);
+    FILE *log = cmlogfil ? cmlogfil : stderr;
+    if (f->errsys != 0)
+        fprintf(log, "qvl208: input file %s cannot be opened: %s\n", name, strerror(f->errsys));
+    else
+        fprintf(log, "qvl208: input file %s is empty\n", name);
+}
+
 int sf_read_full(FFREC *f, int worklen) {
     char *area = nullptr;
     int arealen = 0;
@@ -196,6 +211,7 @@ int sf_read_full(FFREC *f, int worklen) {
             if (f->ffstat & FST_NOTFND) {
                 cnc->cnerrs += 1;
                 setret(RC_NOTFOUND_FILE);
+                if (cnc->cnerrs == 1) sfnofile(f);
             }
             return EX_EOF;
         }

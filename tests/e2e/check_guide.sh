@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every example of the user guide is taken from an end-to-end
 # case that the test suite runs, so the guide cannot drift from the program.
-# Usage: check_guide.sh GUIDE.md E2E_DIR          (see README.md beside this script)
+# Usage: check_guide.sh [--marked-only] GUIDE.md E2E_DIR   (see README.md beside this script)
+# With --marked-only a block without a marker is let pass (the project's
+# README, whose set-up commands are no jobs).
 #
 # Every fenced code block (a line that begins with ```) must follow a marker
 # line, with nothing but blank lines between them:
@@ -13,6 +15,11 @@
 # a "cmd" and no "disabled", so that CTest runs it.
 set -uo pipefail
 
+marked_only=0
+if [ "${1:-}" = --marked-only ]; then
+    marked_only=1
+    shift
+fi
 guide=$1
 e2e=$2
 failures=0
@@ -91,8 +98,11 @@ while IFS= read -r text || [ -n "$text" ]; do
         block_line=$number
         blocks=$((blocks + 1))
         : >"$block"
-        [ -z "$marker" ] && fail "$number" "code block without a marker (<!-- example: ... --> or <!-- text -->)"
-        [ -z "$marker" ] && marker=text
+        if [ -z "$marker" ]; then
+            [ "$marked_only" -eq 0 ] &&
+                fail "$number" "code block without a marker (<!-- example: ... --> or <!-- text -->)"
+            marker=text
+        fi
         continue
     fi
     if [[ $text =~ ^\<!--\ example:\ (.*[^ ])\ *--\>$ ]]; then

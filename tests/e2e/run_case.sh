@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 mask() {
     sed -E \
         -e "s#${run_real}/#RUNDIR/#g" \
+        -e "s#${prog_real}/#PROGDIR/#g" \
         -e 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}(:[0-9]{2}(\.[0-9])?)?#YYYY/MM/DD HH:MM#g' \
         -e 's#[0-9]{2}/[0-9]{2}/[0-9]{2}#DD/DD/DD#g' \
         -e 's#[0-9]{2}:[0-9]{2}:[0-9]{2}#HH:MM:SS#g' \
@@ -31,6 +32,19 @@ if [ -f "$case_dir/isolate" ]; then
     cp "$prog" "$work/bin/qvl208"
     prog="$work/bin/qvl208"
     export PATH=/usr/bin:/bin
+fi
+prog_real=$(cd "$(dirname "$prog")" && pwd -P)  # shown as PROGDIR/
+
+# A linked case runs the program through a symbolic link in a directory of
+# its own: "path" calls the link by its path, "search" by its name along PATH.
+if [ -f "$case_dir/link" ]; then
+    mkdir -p "$work/links"
+    ln -s "$prog" "$work/links/qvl208"
+    case $(tr -d ' \n' <"$case_dir/link") in
+    path) prog="$work/links/qvl208"; export PATH=/usr/bin:/bin ;;
+    search) prog=qvl208; export PATH="$work/links:/usr/bin:/bin" ;;
+    *) echo "FAIL: link must hold path or search"; exit 1 ;;
+    esac
 fi
 
 unset QVLLST
