@@ -546,7 +546,7 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
     f->ffstat &= ~FST_OPENCLR;
     const char *err = ffgeom(f);
     if (err) return vrkferrx(fcb, err);
-    f->bufleft = f->bufused = f->reccnt = 0;
+    f->bufleft = f->bufused = f->reccnt = f->wrcnt = 0;
     f->bufpos = 0;
     f->blklen = f->blkused = f->eolseen = 0;
     f->fftab = 0;
@@ -568,16 +568,98 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
     return txtopenok;
 }
 
+// Walks the records with a length at their start (V without blocks, V2,
+// MFV) in len bytes from p: their count, and in *end the bytes they take.
+static int ffwalk(const FFREC *f, const char *buf, int p, int len, int *end) {
+    int n = 0;
+    int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
+    *end = p;
+    while (p + h <= len) {
+        int d = ffget2(buf + p);
+        if (f->recfm == RECFM_V2) d += FF_RDW2;
+        if (f->recfm == RECFM_MFV) d = valmfv(buf + p) + (-valmfv(buf + p) & (FF_ALIGN - 1));
+        if (d < h || p + d > len) break;
+        p += d;
+        ++n;
+        *end = p;
+    }
+    return n;
+}
+
+// ffwhole: the whole records at the start of the first len bytes of an
+// output buffer of f that goes to file offset at: their count, and in *end
+// the bytes they take. What a write that stopped short left on the file is
+// cut back to them. A block of V is whole or not at all: its descriptor
+// counts all of it.
+int ffwhole(const FFREC *f, const char *buf, int len, int64_t at, int *end) {
+    *end = 0;
+    if (len <= 0) return 0;
+    switch (f->recfm) {
+        case RECFM_F: {
+            int n = f->lrecl > 0 ? len / f->lrecl : 0;
+            *end = n * f->lrecl;
+            return n;
+        }
+        case RECFM_U: {
+            // Lines as a reader finds them: each line end ends one.
+            const char *eol = f->eol ? f->eol : "\n";
+            int el = f->eol ? f->eollen : 1;
+            if (el <= 0) return 0;
+            int n = 0;
+            for (int i = 0; i + el <= len;) {
+                if (memcmp(buf + i, eol, el) != 0) {
+                    ++i;
+                    continue;
+                }
+                i += el;
+                ++n;
+                *end = i;
+            }
+            return n;
+        }
+        case RECFM_V:
+            if (!(f->ffstrm & FSTRM_NOBDW)) return 0;
+            return ffwalk(f, buf, 0, len, end);
+        case RECFM_MFV:
+            // The file header leads the first buffer; it is no record.
+            if (at == 0 && len < MFV_HDRLEN) return 0;
+            return ffwalk(f, buf, at == 0 ? MFV_HDRLEN : 0, len, end);
+        default: return ffwalk(f, buf, 0, len, end);
+    }
+}
+
+// After a write that stopped short: the file is cut back to the last whole
+// record the buffer at file offset at put on it (a plain file only), and
+// the number of those records is returned.
+int ffcutback(const FFREC *f, int fd, const char *buf, int done, int64_t at) {
+    int end = 0;
+    int n = ffwhole(f, buf, done, at, &end);
+    struct stat st;
+    if (end < done && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Nothing to do when even that fails: the count stays the lower one.
+        if (ftruncate(fd, at + end) != 0) return 0;
+    }
+    return n;
+}
+
 // writeok: writes the bufused bytes of the output buffer to the file (or
 // its stream). A full write advances bufpos; a failed or short one sets
-// errcode 16. Either way the buffer is empty afterwards. Returns 1 or 0.
+// errcode 16, cuts a record it left half written off the file and counts
+// only the records on it. Either way the buffer is empty afterwards.
+// Returns 1 or 0.
 int writeok(FFREC *f) {
     if (f->ffw) return ffwhandover(f);
     int want = f->bufused;
     int done = 0;
     if (ffstream(f)) {
+        // The stream's own buffer goes out with each of ours, so that a
+        // failure (a reader that went away) is seen by the write that has it
+        // and the records counted are the ones that left.
         FILE *s = static_cast<FILE *>(f->strm);
+        errno = 0;
         done = s ? static_cast<int>(fwrite(f->buf, 1, want, s)) : 0;
+        if (s && fflush(s) != 0) done = 0;
+        if (done != want) f->errsys = errno;
     } else {
         while (done < want) {
             ssize_t n = write(f->fd, f->buf + done, want - done);
@@ -589,9 +671,14 @@ int writeok(FFREC *f) {
     }
     f->bufused = 0;
     if (done != want) {
+        // The buffer's records are not (all) on the file. What reached a
+        // stream cannot be told.
         f->errcode = FF_ERRWRITE;
+        int kept = ffstream(f) ? 0 : ffcutback(f, f->fd, f->buf, done, f->bufpos);
+        f->reccnt = f->wrcnt + kept;
         return 0;
     }
+    f->wrcnt = f->reccnt;
     f->bufpos += done;
     return 1;
 }
@@ -1767,10 +1854,11 @@ static int ffstrip(const FFREC *f, const char *rec, int len) {
     return len;
 }
 
-// Makes room for need bytes in the output buffer: writes it out when the
-// record does not fit. Returns 0 after a failed write (reported).
-static int ffroom(FFCB *fcb, FFREC *f, int need) {
-    if (f->bufused + need <= f->iolen) return 1;
+// Makes room for need bytes in the first room bytes of the output buffer:
+// writes it out when the record does not fit. Returns 0 after a failed
+// write (reported).
+static int ffroom(FFCB *fcb, FFREC *f, int need, int room) {
+    if (f->bufused + need <= room) return 1;
     f->errsys = 0;
     if (writeok(f)) return 1;
     vrkferrs(fcb, E_WRITE, f->errsys);
@@ -1794,7 +1882,7 @@ void mfvmkhdr(char *hdr, int bufsize, time_t when) {
 
 // Writes a record of len bytes of rec in format F.
 FF_HOT static int wrf(FFCB *fcb, FFREC *f, const char *rec, int len) {
-    if (!ffroom(fcb, f, f->lrecl)) return 0;
+    if (!ffroom(fcb, f, f->lrecl, f->iolen)) return 0;
     char *p = f->buf + f->bufused;
     int n = len < f->lrecl ? len : f->lrecl;
     memcpy(p, rec, n);
@@ -1818,7 +1906,7 @@ FF_HOT static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
     }
     const char *eol = f->eol ? f->eol : "\n";
     int el = f->eol ? f->eollen : 1;
-    if (!ffroom(fcb, f, len + el)) return 0;
+    if (!ffroom(fcb, f, len + el, f->iolen)) return 0;
     char *p = f->buf + f->bufused;
     memcpy(p, rec, len);
     if (el == 1)
@@ -1889,10 +1977,7 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     // length would pass what the BDW holds.
     int room = b && f->iolen > FF_LENMAX ? FF_LENMAX : f->iolen;
     if (f->bufused + need > room) {
-        if (!writeok(f)) {
-            vrkferrx(fcb, E_WRITE);
-            return 0;
-        }
+        if (!ffroom(fcb, f, need, room)) return 0;
         f->bufused = b;
     }
     char *p = f->buf + f->bufused;

@@ -30,10 +30,13 @@ enum : int {
 int rings_open;  // files with a ring (main thread only)
 
 struct Job {
+    FFREC *file;  // whose format tells the records of a write that stopped short
     FFWRING *ring;
     int fd;
     const char *data;
     int len;
+    int recs;    // the records the buffer holds
+    int64_t at;  // the file offset of its first byte
 };
 
 // Everything below is shared with the writer thread and guarded by `lock`:
@@ -49,16 +52,17 @@ int queue_count;
 int unfinished;    // jobs queued or being written
 int writer_state;  // 0 not started, 1 running, -1 could not be started
 
-// Writes len bytes to fd. Returns 0 when all were written, else the errno
-// of the failed write, or -1 for a write that stopped short without one.
-int write_all(int fd, const char *data, int len) {
-    int done = 0;
-    while (done < len) {
-        ssize_t n = write(fd, data + done, len - done);
+// Writes len bytes to fd; *done = the bytes written. Returns 0 when all
+// were written, else the errno of the failed write, or -1 for a write that
+// stopped short without one.
+int write_all(int fd, const char *data, int len, int *done) {
+    *done = 0;
+    while (*done < len) {
+        ssize_t n = write(fd, data + *done, len - *done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno != 0 ? errno : -1;
         if (n == 0) return -1;
-        done += static_cast<int>(n);
+        *done += static_cast<int>(n);
     }
     return 0;
 }
@@ -70,10 +74,17 @@ void *writer_loop(void *) {
         Job job = queue[queue_head];
         queue_head = (queue_head + 1) % QUEUE_MAX;
         --queue_count;
+        // After a failed write the file's later buffers are dropped.
+        bool dropped = job.ring->failed != 0;
         pthread_mutex_unlock(&lock);
-        int failure = write_all(job.fd, job.data, job.len);
+        int done = 0;
+        int failure = dropped ? 0 : write_all(job.fd, job.data, job.len, &done);
+        // A buffer written in part keeps its whole records, nothing more.
+        int kept = failure == 0 ? job.recs : 0;
+        if (failure != 0) kept = ffcutback(job.file, job.fd, job.data, done, job.at);
         pthread_mutex_lock(&lock);
         if (failure != 0) job.ring->failed = failure;
+        if (!dropped) job.ring->ondisk += kept;
         --job.ring->inflight;
         --unfinished;
         pthread_cond_broadcast(&finished);
@@ -132,6 +143,15 @@ void ffwstart(FFREC *f) {
     f->ffw = ring;
 }
 
+// A write of the file failed: once the writer is done with the file's
+// buffers, the file counts the records that are on it (lock held).
+void settle_failed(FFREC *f, FFWRING *ring) {
+    wait_for(ring, 0);
+    f->errcode = FF_ERRWRITE;
+    f->errsys = ring->failed > 0 ? ring->failed : 0;
+    f->reccnt = f->wrcnt = ring->ondisk;
+}
+
 // ffwhandover: writeok for a file written in the background. A failure of
 // an earlier background write drops the current buffer (errcode 16, result
 // 0) as a failed direct write does. Otherwise the buffer goes to the writer
@@ -143,25 +163,25 @@ int ffwhandover(FFREC *f) {
     pthread_mutex_lock(&lock);
     // A failure stays: once a buffer is lost, nothing after it may reach
     // the file, or the file would hold a hole in place of its records.
-    int failure = ring->failed;
-    bool failed = failure != 0;
-    if (failed) ring->reported = 1;
-    if (!failed && len > 0) {
+    bool failed = ring->failed != 0;
+    if (failed) {
+        ring->reported = 1;
+        settle_failed(f, ring);
+    } else if (len > 0) {
         // The next buffer is free once at most BUFS - 2 others are out.
         wait_for(ring, FFWRING::BUFS - 2);
         while (queue_count == QUEUE_MAX) pthread_cond_wait(&finished, &lock);
-        queue[(queue_head + queue_count) % QUEUE_MAX] = Job{ring, f->fd, f->buf, len};
+        int recs = f->reccnt - f->wrcnt;
+        queue[(queue_head + queue_count) % QUEUE_MAX] =
+            Job{f, ring, f->fd, f->buf, len, recs, f->bufpos};
+        f->wrcnt = f->reccnt;
         ++queue_count;
         ++unfinished;
         ++ring->inflight;
         pthread_cond_signal(&queued);
     }
     pthread_mutex_unlock(&lock);
-    if (failed) {
-        f->errcode = FF_ERRWRITE;
-        f->errsys = failure > 0 ? failure : 0;
-        return 0;
-    }
+    if (failed) return 0;
     if (len > 0) {
         ring->current = (ring->current + 1) % FFWRING::BUFS;
         f->buf = ring->bufs[ring->current];
@@ -173,22 +193,19 @@ int ffwhandover(FFREC *f) {
 // ffwfinish: waits until the file's buffers are written and gives back all
 // but the current one (the file's own buffer from now on). 0 (errcode 16)
 // when a buffer handed over failed and no later write has reported it yet,
-// else 1: a failure is reported once, however many buffers it took.
+// else 1: a failure is reported once, however many buffers it took. After
+// a failure the file counts the records that reached it.
 int ffwfinish(FFREC *f) {
     FFWRING *ring = f->ffw;
     pthread_mutex_lock(&lock);
     wait_for(ring, 0);
-    int failure = ring->failed;
-    bool failed = failure != 0 && !ring->reported;
+    bool failed = ring->failed != 0 && !ring->reported;
+    if (ring->failed != 0) settle_failed(f, ring);
     pthread_mutex_unlock(&lock);
     for (int i = 0; i < FFWRING::BUFS; ++i)
         if (i != ring->current) vrkgcorf(&ring->bufs[i], "bufw");
     vrkgcorf(&f->ffw, "ffw");
     --rings_open;
-    if (failed) {
-        f->errcode = FF_ERRWRITE;
-        f->errsys = failure > 0 ? failure : 0;
-    }
     return failed ? 0 : 1;
 }
 

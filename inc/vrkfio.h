@@ -276,12 +276,15 @@ struct FFREC {
     unsigned char ffquick;        // FQ_...: the next plain step may skip vrkfio (see below)
     FFWRING *ffw;                 // output written in the background: its buffers (vrkfiow.cpp)
     int32_t errsys;               // errno of the system call behind errtext; 0 = none
+    int32_t wrcnt;                // output: records handed to the file or its writer; after
+                                  // a failed write reccnt falls back to those on the file
 };
 
 // The buffers of a file written in the background (tag "ffw"): buf is
 // always one of them; those before it in the ring, inflight of them, are
-// with the writer, oldest first. inflight and failed change under the
-// writer's lock.
+// with the writer, oldest first. inflight, failed and ondisk change under
+// the writer's lock. Once a write has failed, the writer drops the file's
+// later buffers: data after a gap would be a file written wrong.
 struct FFWRING {
     enum : int { BUFS = 4 };
     char *bufs[BUFS];
@@ -289,6 +292,7 @@ struct FFWRING {
     int32_t inflight;  // buffers handed over and not yet written
     int32_t failed;    // a background write failed: its errno, or -1 without one
     int32_t reported;  // the failure was reported to the run (by a later write)
+    int32_t ondisk;    // records of the buffers the writer has put on the file
 };
 
 // FFREC.ffquick: set by vrkfio after an ordinary sequential read or write
@@ -438,6 +442,10 @@ int64_t getrba(const FFREC *f);             // address of the record just read
 int valrdw(const FFREC *f, const char *p);  // descriptor word: length, or 0 when invalid
 int valmfv(const char *p);                  // whole length of an MFV record from its header
 int writeok(FFREC *f);                      // writes the output buffer; 1 done, 0 failed
+// The whole records in the first len bytes of an output buffer for file
+// offset at (their bytes in *end), and the cut of a short write back to them.
+int ffwhole(const FFREC *f, const char *buf, int len, int64_t at, int *end);
+int ffcutback(const FFREC *f, int fd, const char *buf, int done, int64_t at);
 void mfvmkhdr(char *hdr, int bufsize, time_t when);  // the 128-byte MFV file header
 
 // Background writing of output buffers (vrkfiow.cpp).

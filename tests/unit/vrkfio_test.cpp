@@ -912,6 +912,51 @@ TEST_F(FioTest, DescriptorZeroIsAFile) {
     close(saved);
 }
 
+// The whole records at the start of a buffer that a write put on the file
+// only in part: what the file keeps of it, and what it counts.
+TEST_F(FioTest, WholeRecordsOfAShortWrite) {
+    struct {
+        const char *what;
+        int recfm;
+        unsigned char ffstrm;
+        const char *eol;  // null: the default line feed
+        const char *bytes;
+        int64_t at;  // file offset of the buffer
+        int recs;
+        int end;
+    } cases[] = {
+        {"F", RECFM_F, 0, nullptr, "616263 646566 6768", 0, 2, 6},
+        {"lines", RECFM_U, 0, nullptr, "610a 62630a 64", 0, 2, 5},
+        {"lines of a given end", RECFM_U, 0, "\r\n", "610d0a 620d", 0, 1, 3},
+        {"EOL=NO", RECFM_U, 0, "", "616263", 0, 0, 0},
+        {"V without blocks", RECFM_V, FSTRM_NOBDW, nullptr, "00050000 61 00060000 62", 0, 1, 5},
+        {"a V block is whole or nothing", RECFM_V, 0, nullptr, "00090000 00050000 61", 0, 0, 0},
+        {"V2", RECFM_V2, 0, nullptr, "0001 61 0002 6263 0003 64", 0, 2, 7},
+        {"MFV after its header", RECFM_MFV, 0, nullptr, "40016100 400262", 512, 1, 4},
+        {"a bad length ends the walk", RECFM_V2, 0, nullptr, "0001 61 ffff 62", 0, 1, 3},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FFREC *f = mkfile("W", "DAT", FMODE_OUT, c.recfm, 3);
+        f->ffstrm = c.ffstrm;
+        if (c.eol) seteolstr(f, c.eol);
+        std::string b = unhex(c.bytes);
+        int end = -1;
+        EXPECT_EQ(ffwhole(f, b.data(), static_cast<int>(b.size()), c.at, &end), c.recs);
+        EXPECT_EQ(end, c.end);
+    }
+    // The MFV header that leads the file is no record, and a cut inside it
+    // keeps nothing.
+    FFREC *m = mkfile("M", "DAT", FMODE_OUT, RECFM_MFV, 20);
+    std::string hdr = unhex("307e") + std::string(126, '\0');
+    std::string b = hdr + unhex("40016100");
+    int end = -1;
+    EXPECT_EQ(ffwhole(m, b.data(), static_cast<int>(b.size()), 0, &end), 1);
+    EXPECT_EQ(end, 132);
+    EXPECT_EQ(ffwhole(m, b.data(), 100, 0, &end), 0);
+    EXPECT_EQ(end, 0);
+}
+
 // ------------------------------------------------------------ helpers --
 
 TEST_F(FioTest, ValrdwTable) {

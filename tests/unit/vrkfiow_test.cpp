@@ -4,6 +4,7 @@
 // fails is reported by the next buffer write or by the close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sched.h>
@@ -146,9 +147,16 @@ TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
     io(f, F_CLOSE);
     EXPECT_EQ(cmffcb.errmsg, nullptr) << "the failure is reported once";
     EXPECT_FALSE(f->ffstat & FST_OPEN);
+    // The file holds whole lines only, as many as the file counts.
+    std::string disk = get("LIM.OUT");
+    ASSERT_FALSE(disk.empty());
+    EXPECT_EQ(disk.back(), '\n');
+    EXPECT_EQ(f->reccnt, std::count(disk.begin(), disk.end(), '\n'));
+    EXPECT_EQ(disk, lines.substr(0, disk.size()));
 }
 
-// Only the last buffers fail: the close reports it.
+// Only the last buffers fail: the close reports it. The record the limit
+// cut in two is taken off the file, and the file counts what it holds.
 TEST_F(SizeLimitTest, AFailureOfTheLastBuffersIsReportedByTheClose) {
     if (!background_possible()) GTEST_SKIP() << "written directly on one processor";
     FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_F, 100);
@@ -159,7 +167,8 @@ TEST_F(SizeLimitTest, AFailureOfTheLastBuffersIsReportedByTheClose) {
     EXPECT_STREQ(cmffcb.errmsg, "Write final buf failed.");
     EXPECT_EQ(f->errcode, FF_ERRWRITE);
     EXPECT_EQ(f->errsys, EFBIG);
-    EXPECT_EQ(size_of("LIM.OUT"), FF_IOLEN + 1000);
+    EXPECT_EQ(size_of("LIM.OUT"), (FF_IOLEN + 1000) / 100 * 100);
+    EXPECT_EQ(f->reccnt, (FF_IOLEN + 1000) / 100);
 }
 
 }  // namespace
