@@ -728,6 +728,22 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     }
 }
 
+// vrkfio_end: the run ends before its finish phase (a logic error, a
+// failure of the list file): every output file of fcb's chain is closed as
+// at the end of the run, so each record handed to it is on its file, the
+// last buffer and the background writer's buffers included. A failure is
+// reported as at any close. Input files are left to the end of the process.
+void vrkfio_end(FFCB *fcb) {
+    FFREC *current = fcb->ffcur;
+    for (FFREC *f = fcb->ff1st; f != nullptr; f = f->next) {
+        if (!(f->ffstat & FST_OPEN) || !ffoutput(f)) continue;
+        fcb->ffcur = f;
+        ffclose(fcb, f);
+    }
+    fcb->ffcur = current;
+    vrkfio_drain();
+}
+
 // ---------------------------------------------------------------- refill --
 
 // Reads one line of a terminal into dest (at most room bytes); the count.

@@ -5,6 +5,12 @@
 
 int qvlgg(int argc, char **argv);  // the whole run; returns the exit status
 
+// ggexit: ends the process with `status` at once, from wherever the run is
+// (a logic error, a failure of the list file): every record handed to an
+// output file is put on its file first, as a normal end does, then the list
+// file and the log are closed as they stand. The one way a run ends early.
+[[noreturn]] void ggexit(int status);
+
 // Steps of the driver, callable on their own so they can be checked apart.
 bool ggstdfds();   // /dev/null on each closed standard descriptor; false when it fails
 void ggsignals();  // SIGPIPE and SIGXFSZ make writes fail instead of ending the run

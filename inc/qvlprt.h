@@ -65,6 +65,8 @@ extern unsigned char ttab_mn[256];  // printable: blank; other: low hexadecimal 
 extern unsigned char ttab_hz[256];  // high hexadecimal digit
 extern unsigned char ttab_hn[256];  // low hexadecimal digit
 
+// An early end of the run: the list file is closed as it stands.
+void prtend();
 void qvlprt(char *text, int type, int n);
 void putphys(char *text, int len, int lines);
 const char *prtlistname();  // the list file's name as opened; null before it was

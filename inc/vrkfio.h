@@ -454,6 +454,10 @@ int ffwhandover(FFREC *f);  // writeok's background form; 1 handed over, 0 an ea
 int ffwfinish(FFREC *f);    // waits for the writer; 1 all written, 0 a write failed
 void vrkfio_drain();        // waits until every buffer handed over is written
 
+// An early end of the run: every output file is closed as at a normal end,
+// so every record handed to it is on its file.
+void vrkfio_end(FFCB *fcb);
+
 // File search and directory input (vrkfilef.cpp).
 FFREC *vrkfilefirst(FFCB *fcb);
 FFREC *vrkfilenext(FFCB *fcb);

@@ -12,6 +12,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
+#include "qvlgg.h"
 #include "qvlgi.h"
 #include "qvlii.h"
 #include "qvlss.h"
@@ -116,7 +117,7 @@ int aalink() {
                 other = stack.count > 0 ? stack.entries[stack.count - 1] : group;
                 next = thenstart = n;
                 break;
-            default: std::fputs("Inval cntyp1.\n", cmlogfil); std::exit(STATUS_BADCLASS);
+            default: std::fputs("Inval cntyp1.\n", cmlogfil); ggexit(STATUS_BADCLASS);
         }
     }
     if (err == 0 && stack.count > 0) err = ERR_ELSENOIF;

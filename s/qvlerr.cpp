@@ -11,6 +11,7 @@
 #include "qvlcn.h"
 #include "qvlerr.h"
 #include "qvlfa.h"
+#include "qvlgg.h"
 #include "qvlii.h"
 #include "qvlprt.h"
 #include "qvltk.h"
@@ -118,8 +119,7 @@ void errlogic(int n) {
     fprintf(log, "** Logic Error=%d", n);
     if (cnc != nullptr) fprintf(log, "  Selid=%d", cnc->selid);
     fputs("  Run terminated.\n", log);
-    fflush(log);
-    exit(n);
+    ggexit(n);
 }
 
 // sferr: records error n for a run-time file operation; returns 1.

@@ -533,6 +533,21 @@ static void ggcloselog() {
     fflush(stderr);
 }
 
+// ggexit: see qvlgg.h. A failure met while ending (a file that cannot be
+// written, the list file) ends the process at once with the first status.
+void ggexit(int status) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        vrkfio_end(&cmffcb);
+        prtend();
+    }
+    fflush(stdout);
+    if (cmlogfil != nullptr) fflush(cmlogfil);
+    fflush(stderr);
+    std::exit(status);
+}
+
 // The exit status of a return code: codes the shell cannot see unchanged
 // (above 255, or negative) become 255, so a failing run never looks like
 // a successful one.

@@ -21,6 +21,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
+#include "qvlgg.h"
 #include "qvlprt.h"
 #include "qvlss.h"
 #include "vrkcv.h"
@@ -204,8 +205,7 @@ static void prtreason(const char *name, int reason) {
 // the status means (a bad print type is an internal fault with its own line).
 [[noreturn]] static void prtdie(int rc) {
     if (rc != RC_BADTYPE) errrcline(logstream(), rc, nullptr);
-    fflush(logstream());
-    std::exit(rc);
+    ggexit(rc);
 }
 
 // prtlistname: the name of the list file of this run as it was opened
@@ -328,13 +328,24 @@ static void openlist();
     _exit(RC_WRITEFAIL);
 }
 
-// prtwriteout: writes the lines waiting in prtbuf to the list file.
-static void prtwriteout(bool in_exit) {
-    if (prtbufused == 0) return;
+// prtputwaiting: writes the lines waiting in prtbuf to the list file;
+// false when the write fell short, with the system's reason in *reason.
+static bool prtputwaiting(int *reason) {
+    *reason = 0;
+    if (prtbufused == 0) return true;
     int len = prtbufused;
     prtbufused = 0;
     errno = 0;
-    if (write(prtfno, prtbuf, len) != len) prtwritefail(errno, in_exit);
+    if (write(prtfno, prtbuf, len) == len) return true;
+    *reason = errno;
+    return false;
+}
+
+// prtwriteout: writes the lines waiting in prtbuf to the list file; a
+// failure ends the run.
+static void prtwriteout(bool in_exit) {
+    int reason;
+    if (!prtputwaiting(&reason)) prtwritefail(reason, in_exit);
 }
 
 // prtexitflush: every ending of the process writes out the waiting lines,
@@ -758,6 +769,26 @@ static void closelist() {
     prtfno = -1;
     cmswpr &= ~SWPR_OPEN;
     prtreopen = true;
+}
+
+// prtend: the list file when the run ends before its finish phase: what was
+// printed is written out as it stands (no headings, no open block is ended)
+// and the file is closed; a failure is shown on the log, without a second
+// end of the run.
+void prtend() {
+    if ((cmswpr & SWPR_OPEN) == 0 || prtfno < 0) return;
+    int reason;
+    bool written = prtputwaiting(&reason);
+    if (prtfno > STDERR_FILENO && close(prtfno) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
+        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
+        prtreason(prtopen, reason);
+    }
+    prtfno = -1;
+    cmswpr &= ~SWPR_OPEN;
 }
 
 // qvlprt: carries out one print request of the given type (see CN_TYP3):

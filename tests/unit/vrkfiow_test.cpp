@@ -70,6 +70,33 @@ TEST_F(BackgroundTest, DiskOutputGoesToTheBackgroundWithTheSameBytes) {
     }
 }
 
+// An abrupt end of the run puts every record handed to an output file on
+// its file: the buffers with the writer, the last one being filled, a file
+// written directly; an input file open at the time is left as it is.
+TEST_F(BackgroundTest, AnAbruptEndPutsEveryRecordOnItsFile) {
+    put("IN.DAT", "abcdef");
+    FFREC *in = mkfile("IN", "DAT", FMODE_IN, RECFM_F, 3);
+    FFREC *big = mkfile("BIG", "OUT", FMODE_OUT, RECFM_U, 80);
+    FFREC *small = mkfile("SMALL", "OUT", FMODE_OUT, RECFM_F, 4);
+    std::string expect;
+    for (int i = 0; i < 60000; ++i) {
+        std::string r = "record " + std::to_string(i) + " of the background test";
+        ASSERT_TRUE(wr(big, r)) << "record " << i;
+        expect += r + "\n";
+    }
+    ASSERT_TRUE(wr(small, "ab"));
+    ASSERT_EQ(rd(in), "abc");
+    EXPECT_LT(size_of("BIG.OUT"), static_cast<long long>(expect.size())) << "some is held back";
+    EXPECT_EQ(size_of("SMALL.OUT"), 0);
+    vrkfio_end(&cmffcb);
+    EXPECT_TRUE(get("BIG.OUT") == expect) << "the file differs";
+    EXPECT_EQ(get("SMALL.OUT"), "ab  ");
+    EXPECT_FALSE(big->ffstat & FST_OPEN);
+    EXPECT_TRUE(in->ffstat & FST_OPEN) << "input is left to the end of the process";
+    EXPECT_EQ(cmffcb.ffcur, in) << "the current file is what it was";
+    io(in, F_CLOSE);
+}
+
 TEST_F(BackgroundTest, DevicesAreWrittenDirectly) {
     FFREC *dev = mkfile("null", "", FMODE_OUT, RECFM_U, 80);
     dev->path = const_cast<char *>("/dev/");
