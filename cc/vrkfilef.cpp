@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "qvlcm.h"
+#include "qvlgg.h"
 #include "vrkedt.h"
 #include "vrkfio.h"
 #include "vrkgcore.h"
@@ -150,7 +151,7 @@ VVREC *vrkfilevol(FFCB *fcb, const char *path) {
     if (path[0] == '/' && path[1] == '/') {
         int len = fsunclen(path);
         if (len == 0) return nullptr;
-        if (len > FS_UNCKEYMAX) exit(FS_UNCEXIT);
+        if (len > FS_UNCKEYMAX) ggexit(FS_UNCEXIT);  // what was written reaches its files
         char key[FS_UNCKEYMAX + 2];
         memcpy(key, path, len);
         key[len] = '/';

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qvlcm.h"
+#include "qvlgg.h"
 
 int gcoresw;        // debug switches from -cor
 VRKTAIL *gcorefst;  // first guarded block, null when the chain is empty
@@ -82,7 +83,10 @@ static void gcadr(char *dest, int destlen, const void *address) {
 [[noreturn]] static void gcfail(int lenreqd, const char *id) {
     fprintf(gclog(), "vrkgcore err: lenreqd=%ld  \"%s\" \n", static_cast<long>(lenreqd),
             gcdesc(id));
-    exit(GCORE_FAILRC);
+    // Ending the run needs no storage: the records written so far reach
+    // their files. (A damaged chain, below, ends at once: nothing in
+    // storage can be trusted then.)
+    ggexit(GCORE_FAILRC);
 }
 
 // Formats srclen bytes at src as lines of 16 bytes in groups of 4 into dest
