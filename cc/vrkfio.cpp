@@ -87,6 +87,10 @@ static const char E_READ[] = "Read failed.";
 // A record or block whose length its length field cannot hold; the field and
 // the length are filled in (fflenerr).
 static const char E_LENFMT[] = "%s cannot hold length %d (most %d).";
+// A record descriptor that its layout makes impossible (another layout
+// than the format's own): zero bytes that are not, a self-counting length
+// below the descriptor's size.
+static const char E_BADPFX[] = "RECFM=V2 invalid record prefix.";
 
 // Keyed access: results of findrdw and the index geometry.
 enum : int {
@@ -123,6 +127,7 @@ enum : int {
     LE_CRLF = 2,                // line end CR LF
     END_LEN = 2,                // "/*": the end of in-stream data
     DRIVE_LEN = 2,              // "X:": a drive letter and its colon
+    FF_ERRTEXT = 200,           // room of an error text that names numbers (fferrbuf)
 };
 
 // Fixed bytes of the MFV file header (bytes not listed are zero).
@@ -218,6 +223,87 @@ static bool ffslashstar(const char *p, int len, char after) {
     return len >= END_LEN && p[0] == '/' && p[1] == '*' && (len == END_LEN || p[END_LEN] == after);
 }
 
+// ---------------------------------------------------- descriptor layouts --
+//
+// A record descriptor of another layout than its format's own (RDWSIZE,
+// RDWNUM, RDWORDER, RDWSELF): 2 or 4 bytes; a 4-byte word holds a 2-byte
+// length and two zero bytes, or a 4-byte length; little-endian reverses the
+// word's bytes (so the mirror of a V descriptor reads 00 00 LL HH); the
+// length counts the descriptor itself or only the data after it. The
+// readers work with whole lengths, the descriptor included.
+
+// ffdsize: settles the record descriptor of f for its format: rdwlen (its
+// size) and rdwlay (the layout in force, FDSC_OWN when it is the format's
+// own). Returns rdwlen.
+int ffdsize(FFREC *f) {
+    int own = 0;  // the format's own descriptor size
+    if (f->recfm == RECFM_V) own = FF_RDWV;
+    if (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV) own = FF_RDW2;
+    if (own == 0 || f->recfm == RECFM_MFV) {
+        f->rdwlen = own;
+        f->rdwlay = FDSC_OWN;
+        return own;
+    }
+    int size = f->rdwsize != 0 ? f->rdwsize : ((f->rdwform & FDSC_NUM4) ? FF_RDWV : own);
+    bool ownself = f->recfm == RECFM_V;
+    bool self = (f->rdwform & FDSC_SELF) || (ownself && !(f->rdwform & FDSC_DATA));
+    unsigned char lay = static_cast<unsigned char>((f->rdwform & (FDSC_LE | FDSC_NUM4)) |
+                                                   (self ? FDSC_SELF : 0));
+    bool isown = size == own && !(lay & (FDSC_LE | FDSC_NUM4)) && self == ownself;
+    f->rdwlen = size;
+    f->rdwlay = static_cast<unsigned char>(lay | (isown ? FDSC_OWN : 0));
+    return size;
+}
+
+// The length number of the size-byte descriptor word at p in layout lay,
+// or -1 when a byte that the layout keeps zero is not.
+static int64_t ffdnum(const char *p, int size, unsigned lay) {
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(p);
+    unsigned char b[FF_RDWV];  // the word in big-endian order
+    for (int i = 0; i < size; ++i) b[i] = (lay & FDSC_LE) ? u[size - 1 - i] : u[i];
+    if (size == FF_RDW2) return b[0] * 256 + b[1];
+    if (lay & FDSC_NUM4)
+        return static_cast<int64_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    if (b[2] != 0 || b[3] != 0) return -1;
+    return b[0] * 256 + b[1];
+}
+
+// The whole length (descriptor included) that the record descriptor at p
+// gives in f's layout; -1 when no record can have it (bytes that must be
+// zero are not, a self-counting length shorter than the descriptor).
+static int64_t ffdwhole(const FFREC *f, const char *p) {
+    int64_t n = ffdnum(p, f->rdwlen, f->rdwlay);
+    if (n < 0) return -1;
+    if (f->rdwlay & FDSC_SELF) return n >= f->rdwlen ? n : -1;
+    return n + f->rdwlen;
+}
+
+// The longest record (descriptor included) that a descriptor of f's layout
+// can count.
+static int64_t ffdmost(const FFREC *f) {
+    if (f->rdwlay & FDSC_NUM4) return FF_RECMAX;
+    return (f->rdwlay & FDSC_SELF) ? 0xffff : 0xffff + f->rdwlen;
+}
+
+// Writes at p the record descriptor of f's layout for a record of whole
+// bytes, its descriptor included (whole at most ffdmost).
+static void ffdput(const FFREC *f, char *p, int64_t whole) {
+    int size = f->rdwlen;
+    uint32_t n = static_cast<uint32_t>((f->rdwlay & FDSC_SELF) ? whole : whole - size);
+    unsigned char b[FF_RDWV] = {};  // big-endian
+    if (size == FF_RDWV && (f->rdwlay & FDSC_NUM4)) {
+        b[0] = static_cast<unsigned char>(n >> 24);
+        b[1] = static_cast<unsigned char>(n >> 16);
+        b[2] = static_cast<unsigned char>(n >> 8);
+        b[3] = static_cast<unsigned char>(n);
+    } else {
+        b[0] = static_cast<unsigned char>(n >> 8);
+        b[1] = static_cast<unsigned char>(n);
+    }
+    for (int i = 0; i < size; ++i)
+        p[i] = static_cast<char>((f->rdwlay & FDSC_LE) ? b[size - 1 - i] : b[i]);
+}
+
 // ---------------------------------------------------------------- errors --
 
 // vrkfname: the name of file f as its error texts show it, into out
@@ -279,6 +365,13 @@ char *vrkferrx(FFCB *fcb, const char *text) {
     return vrkferrs(fcb, text, 0);
 }
 
+// The file's own room for an error text that names numbers, so that the
+// text stays its errtext whatever other files report.
+static char *fferrbuf(FFREC *f) {
+    if (!f->errbuf) f->errbuf = static_cast<char *>(vrkgcore(FF_ERRTEXT, 0, "fferr"));
+    return f->errbuf;
+}
+
 // keynotf: a keyed or positioned read found nothing: clears the end-of-file
 // and resynchronise bits and records "Key/Rec not found." (not printed).
 char *keynotf(FFCB *fcb) {
@@ -301,6 +394,7 @@ FFREC *vrkffmake(FFCB *fcb) {
     FFREC *f;
     if (cur && cur->name[0] == '\0') {
         vrkgcorf(&cur->fndname, "ffnm");
+        vrkgcorf(&cur->errbuf, "fferr");
         FFREC *next = cur->next;
         FFREC *prev = cur->prev;
         memset(cur, 0, sizeof *cur);
@@ -408,12 +502,7 @@ static int ffdelims(const FFREC *f) {
 static const char *ffgeom(FFREC *f) {
     // Without EOL= output ends lines with LF, and input takes any of LF, CR, CR LF.
     if (f->recfm == RECFM_U && !f->eol) f->eollen = ffoutput(f) ? 1 : FF_ANYEOL;
-    if (f->recfm == RECFM_V)
-        f->rdwlen = FF_RDWV;
-    else if (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV)
-        f->rdwlen = FF_RDW2;
-    else
-        f->rdwlen = 0;
+    ffdsize(f);
     int delim = ffdelims(f);
     // Lengths beyond this would overflow the buffer arithmetic.
     if (f->lrecl > FF_RECMAX || f->bufsize > FF_RECMAX) return E_TOOBIG;
@@ -1055,6 +1144,50 @@ static int rdnordw(FFCB *fcb, FFREC *f, int why) {
     return RD_ERR;
 }
 
+// Reports a record descriptor that cannot be read as its layout says:
+// text, then the number of the record, the descriptor's file offset and
+// the length it gives, or its bytes when it gives none (len < 0).
+static int rddescerr(FFCB *fcb, FFREC *f, const char *text, int64_t len) {
+    char *t = fferrbuf(f);
+    long long at = f->bufpos - f->bufleft;
+    int n = snprintf(t, FF_ERRTEXT, "%s Record %d at offset %lld: ", text, f->reccnt + 1, at);
+    if (len >= 0) {
+        snprintf(t + n, FF_ERRTEXT - n, "length %lld.", static_cast<long long>(len));
+    } else {
+        n += snprintf(t + n, FF_ERRTEXT - n, "prefix X'");
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(f->buf + f->bufused);
+        for (int i = 0; i < f->rdwlen; ++i) n += snprintf(t + n, FF_ERRTEXT - n, "%02X", p[i]);
+        snprintf(t + n, FF_ERRTEXT - n, "'.");
+    }
+    vrkferrx(fcb, t);
+    return RD_ERR;
+}
+
+// Reads a V2 record whose descriptor has another layout than V2's own (the
+// variable formats of COBOL programs, of other systems): the same checks
+// as V2, with texts that say which record and what it holds.
+static int rdlaid(FFCB *fcb, FFREC *f, FFGOT *got) {
+    const char *p = f->buf + f->bufused;
+    int64_t whole = ffdwhole(f, p);
+    if (whole < 0) return rddescerr(fcb, f, E_BADPFX, -1);
+    if (whole > f->bufsize) return rddescerr(fcb, f, E_RDWBUF, whole - f->rdwlen);
+    int d = static_cast<int>(whole);
+    if (d > f->bufleft) {
+        if (!ffexhausted(f)) return RD_RETRY;
+        return rddescerr(fcb, f, E_INSUFF, whole - f->rdwlen);
+    }
+    ffeat(f, d);
+    if (d > f->maxrec) f->maxrec = d;
+    got->rec = f->buf + f->bufused - d;
+    got->len = d;
+    got->trail = 0;
+    if (f->ffrdw & FRDW_STRIP) {
+        got->rec += f->rdwlen;
+        got->len -= f->rdwlen;
+    }
+    return RD_OK;
+}
+
 // Reads one V, V2 or MFV record at the buffer's current position: takes a
 // block descriptor in front of it (V), checks its descriptor word against
 // the buffer, keeps an MFV file header instead of handing it over, and
@@ -1098,8 +1231,10 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
     } else if (f->recfm == RECFM_MFV) {
         d = valmfv(f->buf + f->bufused);
         pad = -d & (FF_ALIGN - 1);
-    } else {
+    } else if (f->rdwlay & FDSC_OWN) {
         d = ffget2(f->buf + f->bufused) + FF_RDW2;
+    } else {
+        return rdlaid(fcb, f, got);
     }
     // A record and its padding must fit the buffer, or refills never end.
     if (d + pad > f->bufsize) {
@@ -1675,6 +1810,9 @@ static void dirtake(FFREC *d, FFREC *f) {
     f->recfm = d->recfm;
     f->mode = d->mode;
     f->rdwlen = d->rdwlen;
+    f->rdwsize = d->rdwsize;
+    f->rdwform = d->rdwform;
+    f->rdwlay = d->rdwlay;
     f->eollen = d->eollen;
     f->eol = d->eol;
     f->tabs = d->tabs;
@@ -1949,6 +2087,8 @@ static int fflenerr(FFCB *fcb, const char *field, int len, int most) {
 static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
     int b = (f->recfm == RECFM_V && !(f->ffstrm & FSTRM_NOBDW)) ? FF_BDWLEN : 0;
+    bool laid = !(f->rdwlay & FDSC_OWN);  // a descriptor of another layout
+    if (laid) h = f->rdwlen;
     int maxdata = f->lrecl - h;
     if (f->recfm == RECFM_MFV && ((h + maxdata + FF_ALIGN - 1) & -FF_ALIGN) > f->bufsize)
         maxdata = (f->bufsize & -FF_ALIGN) - h;  // header, data and padding fit the buffer
@@ -1960,10 +2100,13 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     }
     if (f->recfm == RECFM_MFV && len > FF_MFVLENMAX)
         return fflenerr(fcb, "MFV record header", len, FF_MFVLENMAX);
+    if (laid && h + len > ffdmost(f))
+        return fflenerr(fcb, "Record prefix", len, static_cast<int>(ffdmost(f) - h));
     int pad = f->recfm == RECFM_MFV ? (FF_ALIGN - (len + h) % FF_ALIGN) % FF_ALIGN : 0;
     // The RDW counts itself, the length of V2 only the data.
-    if (f->recfm == RECFM_V && len + h > FF_LENMAX) return fflenerr(fcb, "RDW", len + h, FF_LENMAX);
-    if (f->recfm == RECFM_V2 && len > FF_LENMAX)
+    if (!laid && f->recfm == RECFM_V && len + h > FF_LENMAX)
+        return fflenerr(fcb, "RDW", len + h, FF_LENMAX);
+    if (!laid && f->recfm == RECFM_V2 && len > FF_LENMAX)
         return fflenerr(fcb, "V2 length field", len, FF_LENMAX);
     if (b && b + h + len > FF_LENMAX) return fflenerr(fcb, "BDW", b + h + len, FF_LENMAX);
     if (f->bufused == 0) {
@@ -1997,7 +2140,9 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
         f->bufused = b;
     }
     char *p = f->buf + f->bufused;
-    if (f->recfm == RECFM_V) {
+    if (laid) {
+        ffdput(f, p, h + len);
+    } else if (f->recfm == RECFM_V) {
         ffputdesc(p, len + h);
     } else if (f->recfm == RECFM_V2) {
         ffput2(p, len);

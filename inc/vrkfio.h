@@ -278,6 +278,22 @@ struct FFREC {
     int32_t errsys;               // errno of the system call behind errtext; 0 = none
     int32_t wrcnt;                // output: records handed to the file or its writer; after
                                   // a failed write reccnt falls back to those on the file
+    int32_t rdwsize;              // RDWSIZE: bytes of the record descriptor (2, 4); 0 the format's
+    unsigned char rdwform;        // FDSC_...: the record descriptor's layout as the statements give it
+    unsigned char rdwlay;         // FDSC_...: the layout in force, settled when the file is opened
+    char *errbuf;                 // text of the last error that names numbers (tag "fferr")
+};
+
+// FFREC.rdwform and rdwlay: the layout of a record descriptor word. A V
+// record's descriptor is 4 bytes, a 2-byte big-endian length counting
+// itself and two zero bytes; a V2 record's is a 2-byte big-endian length of
+// the data after it. Files of other systems lay them out otherwise.
+enum : unsigned char {
+    FDSC_LE = 0x01,    // RDWORDER=LE: the word's bytes in reverse (little-endian) order
+    FDSC_NUM4 = 0x02,  // RDWNUM=4: a 4-byte length (else 2 bytes, the rest of the word zero)
+    FDSC_SELF = 0x04,  // the length counts the descriptor itself (RDWSELF=YES; V's own)
+    FDSC_DATA = 0x08,  // rdwform: RDWSELF=NO, the length counts the data after it only
+    FDSC_OWN = 0x80,   // rdwlay: the format's own layout, read and written by its own steps
 };
 
 // The buffers of a file written in the background (tag "ffw"): buf is
@@ -441,6 +457,7 @@ int tabxpand(char *dest, int destlen, const char *src, int srclen, int tabch, in
 int64_t getrba(const FFREC *f);             // address of the record just read
 int valrdw(const FFREC *f, const char *p);  // descriptor word: length, or 0 when invalid
 int valmfv(const char *p);                  // whole length of an MFV record from its header
+int ffdsize(FFREC *f);  // settles rdwlen and rdwlay from the format and the layout given; rdwlen
 int writeok(FFREC *f);                      // writes the output buffer; 1 done, 0 failed
 // The whole records in the first len bytes of an output buffer for file
 // offset at (their bytes in *end), and the cut of a short write back to them.

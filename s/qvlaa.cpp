@@ -267,12 +267,9 @@ int open_first_input() {
         int err = open_file(ffin1);
         if (err) return err;
     }
-    if (!(ffin1->ffrdw & FRDW_STRIP)) {
-        if (ffin1->recfm == RECFM_V)
-            cmrdwlen = FF_RDWV;
-        else if (ffin1->recfm >= RECFM_V2)
-            cmrdwlen = FF_RDW2;
-    }
+    // The descriptor's size, in the layout the file states.
+    if (!(ffin1->ffrdw & FRDW_STRIP) && (ffin1->recfm == RECFM_V || ffin1->recfm >= RECFM_V2))
+        cmrdwlen = ffdsize(ffin1);
     return 0;
 }
 
@@ -288,11 +285,21 @@ int geomset(FFREC *file) {
     bool input = (file->mode & FMODE_IN) != 0;
     if (given_recfm == RECFM_NONE && given_lrecl != 0) file->recfm = RECFM_F;
     if (file->recfm == RECFM_NONE) {
-        if (input || ffin1 == nullptr || ffin1 == file)
+        if (input || ffin1 == nullptr || ffin1 == file) {
             file->recfm = RECFM_U;
-        else
+        } else {
             file->recfm = ffin1->recfm != RECFM_NONE ? ffin1->recfm : RECFM_U;
+            // An output in the primary input's format takes its descriptor layout.
+            if (file->rdwsize == 0 && file->rdwform == 0) {
+                file->rdwsize = ffin1->rdwsize;
+                file->rdwform = ffin1->rdwform;
+            }
+        }
     }
+    // A descriptor layout needs a format with such descriptors.
+    bool layout = file->rdwsize != 0 || file->rdwform != 0;
+    if (layout && file->recfm != RECFM_V2) return seterr(ERR_LAYOUTFMT);
+    if (file->recfm == RECFM_V || file->recfm == RECFM_V2) ffdsize(file);
     if (file->recfm != RECFM_U) file->eollen = 0;
     if (input) {
         if (given_lrecl == 0 && given_bufsize == 0) file->bufsize = cmget4(ux + UX_MAXLRECL);

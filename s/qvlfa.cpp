@@ -365,6 +365,51 @@ static void fadesc(FFREC *f) {
     if (tokf("BDW") != nullptr) f->ffstrm = (f->ffstrm | FSTRM_BDW) & ~FSTRM_NOBDW;
 }
 
+// The values of the descriptor layout keywords, with what each sets.
+static const struct {
+    const char *keyword;
+    const char *value;
+    int size;             // RDWSIZE, 0 when the keyword sets no size
+    unsigned char set;    // FDSC_ bits set
+    unsigned char clear;  // FDSC_ bits cleared
+} falayouts[] = {
+    {"RDWSIZE", "2", FF_RDW2, 0, 0},
+    {"RDWSIZE", "4", FF_RDWV, 0, 0},
+    {"RDWNUM", "2", 0, 0, FDSC_NUM4},
+    {"RDWNUM", "4", 0, FDSC_NUM4, 0},
+    {"RDWORDER", "BE", 0, 0, FDSC_LE},
+    {"RDWORDER", "LE", 0, FDSC_LE, 0},
+    {"RDWSELF", "YES", 0, FDSC_SELF, FDSC_DATA},
+    {"RDWSELF", "NO", 0, FDSC_DATA, FDSC_SELF},
+};
+
+// falayout: the layout of the file's record descriptor: RDWSIZE 2 or 4
+// (bytes), RDWNUM 2 or 4 (bytes of the length in a 4-byte descriptor),
+// RDWORDER BE or LE, RDWSELF YES or NO (the length counts the descriptor).
+// Any other value is error 172; a layout for a file whose record format
+// has no such descriptor, or a 4-byte length in 2 bytes, is error 173.
+static int falayout(FFREC *f) {
+    bool given = false;
+    static const char *const keywords[] = {"RDWSIZE", "RDWNUM", "RDWORDER", "RDWSELF"};
+    for (const char *kw : keywords) {
+        if (tokf(kw) == nullptr) continue;
+        given = true;
+        bool known = false;
+        for (const auto &l : falayouts) {
+            if (strcmp(l.keyword, kw) != 0 || tokt(l.value) == nullptr) continue;
+            if (l.size != 0) f->rdwsize = l.size;
+            f->rdwform = static_cast<unsigned char>((f->rdwform | l.set) & ~l.clear);
+            known = true;
+            break;
+        }
+        if (!known) return faerr(ERR_LAYOUTVAL);
+    }
+    if (f->rdwsize == FF_RDW2 && (f->rdwform & FDSC_NUM4)) return faerr(ERR_LAYOUTFMT);
+    if (given && f->recfm != RECFM_NONE && f->recfm != RECFM_V2) return faerr(ERR_LAYOUTFMT);
+    if (f->recfm == RECFM_V || f->recfm == RECFM_V2) ffdsize(f);
+    return 0;
+}
+
 // faoptions: BUFNO, WTO, FAIL, TRUNC/NOTRUNC, NEWBLK and UPD. Returns 0 or
 // the error of the first bad one.
 static int faoptions(FFREC *f) {
@@ -635,6 +680,7 @@ static int faparms(FFREC *f) {
     fatabs(f);
     if ((err = falrecl(f)) != 0) return err;
     fadesc(f);
+    if ((err = falayout(f)) != 0) return err;
     if ((err = faoptions(f)) != 0) return err;
     return fakeys(f);
 }

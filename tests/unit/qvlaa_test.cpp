@@ -265,6 +265,36 @@ TEST(Geomset, DescriptorsAndKeyPosition) {
     EXPECT_EQ(c.ffrdw & (FRDW_KEEP | FRDW_STRIP), FRDW_KEEP);
 }
 
+// A descriptor layout: its size counts for the key position; an output in
+// the primary input's format takes its layout; a layout on a file whose
+// format ends up without such descriptors is error 173.
+TEST(Geomset, DescriptorLayouts) {
+    common_area(0, false);
+    ffin1 = nullptr;
+    FFREC in = filerec(FMODE_IN, RECFM_V2, 0, 0);
+    in.rdwform = FDSC_NUM4 | FDSC_LE;
+    in.keypos = 2;
+    EXPECT_EQ(geomset(&in), 0);
+    EXPECT_EQ(in.rdwlen, 4);
+    EXPECT_EQ(in.keypos, 6);
+    ffin1 = &in;
+    FFREC out = filerec(FMODE_OUT, RECFM_NONE, 0, 0);
+    EXPECT_EQ(geomset(&out), 0);
+    EXPECT_EQ(out.recfm, RECFM_V2);
+    EXPECT_EQ(out.rdwform, FDSC_NUM4 | FDSC_LE);
+    EXPECT_EQ(out.rdwlen, 4);
+    FFREC own = filerec(FMODE_OUT, RECFM_V2, 0, 0);
+    EXPECT_EQ(geomset(&own), 0);
+    EXPECT_EQ(own.rdwform, 0);  // a format given: its own layout
+    EXPECT_EQ(own.rdwlen, 2);
+    ffin1 = nullptr;
+    FFREC lines = filerec(FMODE_IN, RECFM_NONE, 0, FF_ANYEOL);
+    lines.rdwsize = 4;
+    EXPECT_EQ(geomset(&lines), 173);
+    EXPECT_EQ(cmerrnum, 173);
+    seterr(0);
+}
+
 // Tab expansion of a U input needs a work area: error 578 without WORKLEN.
 TEST(Geomset, TabsNeedAWorkArea) {
     common_area(0, true);

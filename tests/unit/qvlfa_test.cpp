@@ -341,6 +341,49 @@ TEST_F(FaTest, DescriptorWordsInTheirOrder) {
     });
 }
 
+// The layout of a V2 record's descriptor: size, length field, byte order
+// and what the length counts; the descriptor length follows the size.
+TEST_F(FaTest, DescriptorLayouts) {
+    struct {
+        std::vector<const char *> stmts;
+        int err, rdwsize, form, rdwlen;
+    } cases[] = {
+        {{"READ X RECFM=V2 RDWSIZE=4"}, 0, 4, 0, 4},
+        {{"READ X RECFM=V2 RDWSIZE 2"}, 0, 2, 0, 2},
+        {{"READ X RDWNUM=4 RECFM=V2"}, 0, 0, FDSC_NUM4, 4},
+        {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE"}, 0, 0, FDSC_NUM4 | FDSC_LE, 4},
+        {{"READ X RECFM=V2 RDWORDER=BE RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
+        {{"READ X RECFM=V2 RDWSELF=NO"}, 0, 0, FDSC_DATA, 2},
+        // A later statement changes what an earlier one gave.
+        {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE", "READ X RDWNUM=2 RDWORDER=BE RDWSIZE=4"},
+         0, 4, 0, 4},
+        {{"READ X RECFM=V2 RDWSELF=NO", "READ X RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
+        // The layout waits for the format when it is given first.
+        {{"READ X RDWSIZE=4"}, 0, 4, 0, -1},
+        // Errors.
+        {{"READ X RECFM=V2 RDWSIZE=3"}, 172, -1, -1, -1},
+        {{"READ X RECFM=V2 RDWORDER=MIDDLE"}, 172, -1, -1, -1},
+        {{"READ X RECFM=V2 RDWSIZE=2 RDWNUM=4"}, 173, -1, -1, -1},
+        {{"READ X RECFM=F RDWSIZE=4"}, 173, -1, -1, -1},
+        {{"READ X RECFM=MFV RDWORDER=LE"}, 173, -1, -1, -1},
+        {{"READ X RECFM=U RDWSELF=NO"}, 173, -1, -1, -1},
+    };
+    for (auto &c : cases) {
+        fa::reset();
+        ctla::Result r = fa::compile(c.stmts);
+        const char *s = c.stmts.back();
+        EXPECT_EQ(r.err, c.err) << s;
+        if (c.err != 0) continue;
+        FFREC *f = fa::fileof(r.node);
+        ASSERT_NE(f, nullptr) << s;
+        EXPECT_EQ(f->rdwsize, c.rdwsize) << s;
+        EXPECT_EQ(f->rdwform, c.form) << s;
+        if (c.rdwlen >= 0) {
+            EXPECT_EQ(f->rdwlen, c.rdwlen) << s;
+        }
+    }
+}
+
 TEST_F(FaTest, OptionsTruncationAndUpdate) {
     checkall({
         {{"READ X BUFNO=5"}, {}},
@@ -652,6 +695,10 @@ TEST_F(FaTest, EveryKeywordWithABadValue) {
         {"READ X RESET=ZZZ9", 45},
         {"READ X APPEND=ZZZ9", 45},
         {"READ X BLKSIZE=ZZZ9", 7},
+        {"READ X RECFM=V2 RDWSIZE=ZZZ9", 172},
+        {"READ X RECFM=V2 RDWNUM=ZZZ9", 172},
+        {"READ X RECFM=V2 RDWORDER=ZZZ9", 172},
+        {"READ X RECFM=V2 RDWSELF=ZZZ9", 172},
         {"READ X W=ZZZ9", 7},
         {"READ X INTO=ZZZ9", 7},
         {"WRITE X FROM=ZZZ9", 42},

@@ -1,0 +1,319 @@
+// Record descriptors of other layouts (RDWSIZE, RDWNUM, RDWORDER, RDWSELF):
+// the variable formats that COBOL programs write and those of other systems.
+// Each layout writes records of data lengths 0, 1, 3, 5, 6 and 7 (one more
+// than the record length allows), the bytes on disk are compared with hex
+// worked out by hand from the layout, and the file is read back with and
+// without its descriptors, in place and into an area, record by record with
+// its addresses. Damaged descriptors give texts that say which record, where
+// and what it holds; keyed and positioned reads walk the records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fio_harness.h"
+
+using fio::FioTest;
+using fio::hex;
+using fio::hexof;
+using fio::unhex;
+
+namespace {
+
+const std::string letters = "abcdefghij";
+const int lengths[] = {0, 1, 3, 5, 6, 7};  // 6 data bytes at most
+
+struct LayoutCase {
+    const char *what;
+    int rdwsize;            // RDWSIZE, 0 when not given
+    unsigned char rdwform;  // FDSC_ bits given
+    int lrecl;              // the descriptor and 6 data bytes
+    const char *disk;       // the file after the six writes, one record a group
+};
+
+const LayoutCase layouts[] = {
+    // COBOL's variable format 0: a 2-byte length and two zero bytes.
+    {"two_byte_length_and_zeros", 4, 0, 10,
+     "00000000 0001000061 00030000616263 000500006162636465 00060000616263646566 "
+     "00060000616263646566"},
+    // Format 1: a 4-byte big-endian length.
+    {"four_byte_length", 0, FDSC_NUM4, 10,
+     "00000000 0000000161 00000003616263 000000056162636465 00000006616263646566 "
+     "00000006616263646566"},
+    // Format 2: a 4-byte little-endian length.
+    {"four_byte_little_endian_length", 4, FDSC_NUM4 | FDSC_LE, 10,
+     "00000000 0100000061 03000000616263 050000006162636465 06000000616263646566 "
+     "06000000616263646566"},
+    // A 2-byte little-endian length.
+    {"two_byte_little_endian", 0, FDSC_LE, 8,
+     "0000 010061 0300616263 05006162636465 0600616263646566 0600616263646566"},
+    // The mirror of the 4-byte word: zero bytes first, the length reversed.
+    {"mirrored_word", 4, FDSC_LE, 10,
+     "00000000 0000010061 00000300616263 000005006162636465 00000600616263646566 "
+     "00000600616263646566"},
+    // Lengths that count the descriptor too.
+    {"self_counting_two_bytes", 2, FDSC_SELF, 8,
+     "0002 000361 0005616263 00076162636465 0008616263646566 0008616263646566"},
+    {"self_counting_four_bytes", 4, FDSC_SELF | FDSC_NUM4, 10,
+     "00000004 0000000561 00000007616263 000000096162636465 0000000a616263646566 "
+     "0000000a616263646566"},
+};
+
+// The records as the groups of the disk text: descriptor and data.
+std::vector<std::string> groups(const char *disk) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const char *p = disk;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+            if (*p == '\0') break;
+        } else {
+            cur += *p;
+        }
+    }
+    return out;
+}
+
+class Layouts : public FioTest, public ::testing::WithParamInterface<LayoutCase> {
+  protected:
+    FFREC *mk(int mode) {
+        const LayoutCase &c = GetParam();
+        FFREC *f = mkfile("L", "DAT", mode, RECFM_V2, c.lrecl, 0);
+        f->rdwsize = c.rdwsize;
+        f->rdwform = c.rdwform;
+        return f;
+    }
+    void writeall() {
+        FFREC *out = mk(FMODE_OUT);
+        for (int n : lengths) ASSERT_TRUE(wr(out, letters.substr(0, n)));
+        EXPECT_EQ(out->trunccnt, 1);
+        EXPECT_EQ(io(out, F_CLOSE), nullptr);
+        EXPECT_EQ(cmffcb.errmsg, nullptr);
+    }
+};
+
+TEST_P(Layouts, WriteExactBytesThenReadBack) {
+    const LayoutCase &c = GetParam();
+    writeall();
+    EXPECT_EQ(hex(get("L.DAT")), hexof(c.disk));
+    std::vector<std::string> recs = groups(c.disk);
+    FFREC *in = mk(FMODE_IN);
+    long at = 0;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        EXPECT_EQ(hex(rd(in)), recs[i]) << "record " << i;
+        EXPECT_EQ(in->rba, at) << "rba of record " << i;
+        at += static_cast<long>(recs[i].size() / 2);
+    }
+    EXPECT_EQ(rd(in), "<eof>");
+    EXPECT_EQ(in->reccnt, 6);
+    EXPECT_EQ(in->maxrec, c.lrecl);
+}
+
+// NORDW hands over the data; into an area the record lands there.
+TEST_P(Layouts, ReadWithoutDescriptorsAndIntoAnArea) {
+    writeall();
+    FFREC *in = mk(FMODE_IN);
+    in->ffrdw = FRDW_STRIP;
+    char area[32];
+    for (int n : lengths) {
+        int want = n > 6 ? 6 : n;
+        ASSERT_EQ(io(in, F_READ, area, sizeof area), area);
+        EXPECT_EQ(std::string(area, in->reclen), letters.substr(0, want));
+    }
+    EXPECT_EQ(io(in, F_READ, area, sizeof area), nullptr);
+    EXPECT_EQ(cmffcb.errmsg, nullptr);
+}
+
+// Many records of every length through buffers that hold a few of them:
+// refills and flushes at every offset.
+TEST_P(Layouts, RoundTripThroughSmallBuffers) {
+    const LayoutCase &c = GetParam();
+    srand(11);
+    std::vector<std::string> recs;
+    for (int i = 0; i < 400; ++i) {
+        std::string r;
+        int n = rand() % 31;
+        for (int k = 0; k < n; ++k) r += static_cast<char>(rand() % 256);
+        recs.push_back(r);
+    }
+    for (int bufsize : {36, 37, 64}) {
+        SCOPED_TRACE(bufsize);
+        FFREC *out = mkfile("RT", "DAT", FMODE_OUT, RECFM_V2, 36, bufsize);
+        out->rdwsize = c.rdwsize;
+        out->rdwform = c.rdwform;
+        out->ffstat &= ~FST_TRUNC;
+        for (auto &r : recs) ASSERT_TRUE(wr(out, r));
+        io(out, F_CLOSE);
+        FFREC *in = mkfile("RT", "DAT", FMODE_IN, RECFM_V2, 36, bufsize);
+        in->rdwsize = c.rdwsize;
+        in->rdwform = c.rdwform;
+        in->ffrdw = FRDW_STRIP;
+        for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(rd(in), recs[i]) << "record " << i;
+        EXPECT_EQ(rd(in), "<eof>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fio, Layouts, ::testing::ValuesIn(layouts),
+                         [](const ::testing::TestParamInfo<LayoutCase> &i) {
+                             return std::string(i.param.what);
+                         });
+
+// The size and layout in force, settled from the format and what is given;
+// the format's own layout is marked so that its own steps read it.
+TEST(DescriptorSize, SettledFromFormatAndLayout) {
+    struct {
+        int recfm, rdwsize;
+        unsigned char form;
+        int size;
+        unsigned char lay;
+    } cases[] = {
+        {RECFM_V2, 0, 0, 2, FDSC_OWN},
+        {RECFM_V2, 2, FDSC_DATA, 2, FDSC_OWN},
+        {RECFM_V2, 4, 0, 4, 0},
+        {RECFM_V2, 0, FDSC_NUM4, 4, FDSC_NUM4},
+        {RECFM_V2, 0, FDSC_LE, 2, FDSC_LE},
+        {RECFM_V2, 0, FDSC_SELF, 2, FDSC_SELF},
+        {RECFM_V, 0, 0, 4, FDSC_SELF | FDSC_OWN},
+        {RECFM_MFV, 0, 0, 2, FDSC_OWN},
+        {RECFM_F, 0, 0, 0, FDSC_OWN},
+        {RECFM_U, 4, FDSC_LE, 0, FDSC_OWN},
+    };
+    for (auto &c : cases) {
+        FFREC f = {};
+        f.recfm = c.recfm;
+        f.rdwsize = c.rdwsize;
+        f.rdwform = c.form;
+        EXPECT_EQ(ffdsize(&f), c.size) << c.recfm << " " << c.rdwsize << " " << int(c.form);
+        EXPECT_EQ(f.rdwlen, c.size);
+        EXPECT_EQ(f.rdwlay, c.lay) << c.recfm << " " << c.rdwsize << " " << int(c.form);
+    }
+}
+
+// Damaged descriptors: each gives its text, the number of the record, the
+// offset of its descriptor and the length it gives (or its bytes).
+TEST_F(FioTest, DamagedDescriptorsOfOtherLayouts) {
+    struct {
+        int rdwsize;
+        unsigned char form;
+        int lrecl, bufsize;
+        const char *bytes;
+        int goodrecs;  // records read before the error
+        const char *text;
+    } cases[] = {
+        {4, 0, 20, 20, "00010000 61 00020001 6162", 1,
+         "RECFM=V2 invalid record prefix. Record 2 at offset 5: prefix X'00020001'."},
+        {4, FDSC_LE, 20, 20, "01000000 61", 0,
+         "RECFM=V2 invalid record prefix. Record 1 at offset 0: prefix X'01000000'."},
+        {2, FDSC_SELF, 20, 20, "000361 0001", 1,
+         "RECFM=V2 invalid record prefix. Record 2 at offset 3: prefix X'0001'."},
+        {4, 0, 20, 20, "00010000 61 00090000 616263", 1,
+         "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 2 at offset 5: length 9."},
+        {0, FDSC_NUM4, 20, 20, "00000020 61", 0,
+         "RECFM=V/V2/MFV len in RDW > bufsize. Record 1 at offset 0: length 32."},
+        {0, FDSC_NUM4, 20, 20, "00000001 61 00000005 6162", 1,
+         "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 2 at offset 5: length 5."},
+        {4, FDSC_NUM4 | FDSC_LE, 20, 20, "05000000 61", 0,
+         "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 1 at offset 0: length 5."},
+        {0, FDSC_NUM4 | FDSC_LE, 20, 20, "ffffffff 61", 0,
+         "RECFM=V/V2/MFV len in RDW > bufsize. Record 1 at offset 0: length 4294967295."},
+        {4, 0, 20, 20, "00010000 61 0000", 1, "RECFM=V/V2/MFV desc word too short (at EOF)."},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        put("E.DAT", unhex(c.bytes));
+        FFREC *in = mkfile("E", "DAT", FMODE_IN, RECFM_V2, c.lrecl, c.bufsize);
+        in->rdwsize = c.rdwsize;
+        in->rdwform = c.form;
+        for (int i = 0; i < c.goodrecs; ++i) EXPECT_NE(rd(in), "<err>");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rd(in), "<err>");
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_STREQ(cmffcb.errmsg, c.text);
+        EXPECT_STREQ(in->errtext, c.text);
+        EXPECT_EQ(said, std::string("vrkfio: ") + c.text + "  (Input) F=\"" + at("E.DAT") + "\"\n");
+    }
+}
+
+// A record longer than a 2-byte length can count is refused, not written
+// with a wrapped length; a 4-byte length takes it.
+TEST_F(FioTest, RecordLongerThanItsLengthCounts) {
+    std::string big(70000, 'x');
+    FFREC *two = mkfile("T2", "DAT", FMODE_OUT, RECFM_V2, 80000, 80000);
+    two->rdwsize = 4;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(wr(two, big));
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(cmffcb.errmsg, "Record prefix cannot hold length 70000 (most 65535).");
+    EXPECT_NE(said.find("Record prefix cannot hold length 70000"), std::string::npos);
+    io(two, F_CLOSE);
+    EXPECT_EQ(get("T2.DAT"), "");
+
+    FFREC *four = mkfile("T4", "DAT", FMODE_OUT, RECFM_V2, 80000, 80000);
+    four->rdwform = FDSC_NUM4;
+    ASSERT_TRUE(wr(four, big));
+    io(four, F_CLOSE);
+    EXPECT_EQ(get("T4.DAT"), unhex("00011170") + big);
+    FFREC *in = mkfile("T4", "DAT", FMODE_IN, RECFM_V2, 80000, 80000);
+    in->rdwform = FDSC_NUM4;
+    in->ffrdw = FRDW_STRIP;
+    EXPECT_EQ(rd(in), big);
+}
+
+// Reads by address and by key walk the records from the start, as in V2;
+// UPDATE rewrites a record's data and leaves its descriptor.
+TEST_F(FioTest, PositionedKeyedAndUpdatedRecords) {
+    put("K.DAT", unhex("03000000 414141 03000000 424242 02000000 4343 03000000 444444"));
+    auto open = [&](unsigned char mode) {
+        FFREC *f = mkfile("K", "DAT", mode, RECFM_V2, 20, 40);
+        f->rdwform = FDSC_NUM4 | FDSC_LE;
+        f->ffrdw = FRDW_STRIP;
+        return f;
+    };
+    FFREC *f = open(FMODE_IN);
+    f->ffkey = FKEY_USED | FKEY_KEEPOPEN;
+    f->rba = 7;
+    char *r = io(f, F_READRBA);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r, f->reclen), "BBB");
+    EXPECT_EQ(f->rba, 7);
+    f->rba = 8;  // inside the second record: the next record start
+    r = io(f, F_READRBA);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r, f->reclen), "CC");
+    EXPECT_EQ(f->rba, 14);
+    f->rba = 100;
+    EXPECT_EQ(io(f, F_READRBA), nullptr);
+    EXPECT_STREQ(cmffcb.errmsg, "Key/Rec not found.");
+
+    FFREC *k = open(FMODE_IN);
+    k->keypos = 0;
+    k->keylen = 1;
+    k->ffopt |= FOPT_KEY | FOPT_KEYPOS | FOPT_KEYLEN;
+    k->ffkey = FKEY_USED | FKEY_KEEPOPEN;
+    char arg[] = "C";
+    k->keyarg = arg;
+    k->keyarglen = 1;
+    r = io(k, F_READKEQ);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r, k->reclen), "CC");
+    arg[0] = 'D';
+    r = io(k, F_READKEQ);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r, k->reclen), "DDD");
+    arg[0] = 'E';  // above the last key
+    EXPECT_EQ(io(k, F_READKEQ), nullptr);
+    EXPECT_STREQ(cmffcb.errmsg, "Key/Rec not found.");
+    io(k, F_CLOSE);
+
+    FFREC *u = open(FMODE_IN | FMODE_UPD);
+    EXPECT_EQ(rd(u), "AAA");
+    EXPECT_EQ(rd(u), "BBB");
+    char repl[] = "xyz";
+    EXPECT_EQ(io(u, F_UPDATE, repl, 3), repl);
+    io(u, F_CLOSE);
+    EXPECT_EQ(hex(get("K.DAT")), hexof("03000000 414141 03000000 78797a 02000000 4343 03000000 444444"));
+}
+
+}  // namespace
