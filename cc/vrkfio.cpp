@@ -247,8 +247,8 @@ int ffdsize(FFREC *f) {
     int size = f->rdwsize != 0 ? f->rdwsize : ((f->rdwform & FDSC_NUM4) ? FF_RDWV : own);
     bool ownself = f->recfm == RECFM_V;
     bool self = (f->rdwform & FDSC_SELF) || (ownself && !(f->rdwform & FDSC_DATA));
-    unsigned char lay = static_cast<unsigned char>((f->rdwform & (FDSC_LE | FDSC_NUM4)) |
-                                                   (self ? FDSC_SELF : 0));
+    unsigned char lay =
+        static_cast<unsigned char>((f->rdwform & (FDSC_LE | FDSC_NUM4)) | (self ? FDSC_SELF : 0));
     bool isown = size == own && !(lay & (FDSC_LE | FDSC_NUM4)) && self == ownself;
     f->rdwlen = size;
     f->rdwlay = static_cast<unsigned char>(lay | (isown ? FDSC_OWN : 0));
@@ -262,8 +262,7 @@ static int64_t ffdnum(const char *p, int size, unsigned lay) {
     unsigned char b[FF_RDWV];  // the word in big-endian order
     for (int i = 0; i < size; ++i) b[i] = (lay & FDSC_LE) ? u[size - 1 - i] : u[i];
     if (size == FF_RDW2) return b[0] * 256 + b[1];
-    if (lay & FDSC_NUM4)
-        return static_cast<int64_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    if (lay & FDSC_NUM4) return static_cast<int64_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
     if (b[2] != 0 || b[3] != 0) return -1;
     return b[0] * 256 + b[1];
 }

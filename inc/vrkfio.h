@@ -279,8 +279,8 @@ struct FFREC {
     int32_t wrcnt;                // output: records handed to the file or its writer; after
                                   // a failed write reccnt falls back to those on the file
     int32_t rdwsize;              // RDWSIZE: bytes of the record descriptor (2, 4); 0 the format's
-    unsigned char rdwform;        // FDSC_...: the record descriptor's layout as the statements give it
-    unsigned char rdwlay;         // FDSC_...: the layout in force, settled when the file is opened
+    unsigned char rdwform;        // FDSC_...: the record descriptor's layout as given
+    unsigned char rdwlay;         // FDSC_...: the layout in force, settled at open
     char *errbuf;                 // text of the last error that names numbers (tag "fferr")
 };
 
@@ -457,7 +457,7 @@ int tabxpand(char *dest, int destlen, const char *src, int srclen, int tabch, in
 int64_t getrba(const FFREC *f);             // address of the record just read
 int valrdw(const FFREC *f, const char *p);  // descriptor word: length, or 0 when invalid
 int valmfv(const char *p);                  // whole length of an MFV record from its header
-int ffdsize(FFREC *f);  // settles rdwlen and rdwlay from the format and the layout given; rdwlen
+int ffdsize(FFREC *f);                      // settles rdwlen and rdwlay; returns rdwlen
 int writeok(FFREC *f);                      // writes the output buffer; 1 done, 0 failed
 // The whole records in the first len bytes of an output buffer for file
 // offset at (their bytes in *end), and the cut of a short write back to them.

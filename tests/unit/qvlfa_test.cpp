@@ -356,7 +356,10 @@ TEST_F(FaTest, DescriptorLayouts) {
         {{"READ X RECFM=V2 RDWSELF=NO"}, 0, 0, FDSC_DATA, 2},
         // A later statement changes what an earlier one gave.
         {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE", "READ X RDWNUM=2 RDWORDER=BE RDWSIZE=4"},
-         0, 4, 0, 4},
+         0,
+         4,
+         0,
+         4},
         {{"READ X RECFM=V2 RDWSELF=NO", "READ X RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
         // The layout waits for the format when it is given first.
         {{"READ X RDWSIZE=4"}, 0, 4, 0, -1},

@@ -313,7 +313,8 @@ TEST_F(FioTest, PositionedKeyedAndUpdatedRecords) {
     char repl[] = "xyz";
     EXPECT_EQ(io(u, F_UPDATE, repl, 3), repl);
     io(u, F_CLOSE);
-    EXPECT_EQ(hex(get("K.DAT")), hexof("03000000 414141 03000000 78797a 02000000 4343 03000000 444444"));
+    EXPECT_EQ(hex(get("K.DAT")),
+              hexof("03000000 414141 03000000 78797a 02000000 4343 03000000 444444"));
 }
 
 }  // namespace
