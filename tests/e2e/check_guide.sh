@@ -28,15 +28,21 @@ fail() {
     failures=$((failures + 1))
 }
 
+# A list file begins with a carriage return (the first page's control
+# byte); the guide shows its first line without it.
+strip_cr() {
+    sed '1s/^\r//'
+}
+
 # want_lines CASE FILE RANGE: prints the text the block must hold.
 want_lines() {
     local case_dir=$e2e/$1 file=$2 range=$3
     if [ "$file" = cmd ]; then
         printf 'qvl208 %s\n' "$(cat "$case_dir/cmd")"
     elif [ -n "$range" ]; then
-        sed -n "${range%-*},${range#*-}p" "$case_dir/$file"
+        sed -n "${range%-*},${range#*-}p" "$case_dir/$file" | strip_cr
     else
-        cat "$case_dir/$file"
+        strip_cr <"$case_dir/$file"
         # A file without a final line end still ends the block's last line.
         [ -n "$(tail -c 1 "$case_dir/$file")" ] && echo
     fi

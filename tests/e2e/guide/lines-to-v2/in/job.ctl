@@ -1,0 +1,3 @@
+* Lines become V2 records: each record after a 2-byte length.
+READ names.txt
+WRITE names.v2 RECFM=V2

@@ -1,0 +1,2 @@
+READ in.dat RECFM=F LRECL=20
+WRITE out.dat RECFM=F LRECL=20

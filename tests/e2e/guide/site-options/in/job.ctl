@@ -1,0 +1,3 @@
+READ in.dat RECFM=F LRECL=20
+IF P 1 = 'C'
+THEN PRINT
