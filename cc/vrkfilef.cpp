@@ -346,8 +346,10 @@ static void fsopendir(FFCB *fcb) {
         ++failed;
     }
     if (tries > 1 && failed > 0) {
-        printf("vrkfilef: opendir() was retried %d times on dir: %s\n", failed - 1, p->pppath);
-        if (!fcb->dirh) printf("                 All attempts failed.\n");
+        fprintf(fslog(), "vrkfilef: opendir() was retried %d times on dir: %s\n", failed - 1,
+                p->pppath);
+        if (!fcb->dirh) fprintf(fslog(), "                 All attempts failed.\n");
+        ++fcb->srcherrs;
     }
 }
 
@@ -373,22 +375,26 @@ static struct dirent *getfile(FFCB *fcb) {
 }
 
 // The entry's kind bits from its status (without following a link, then of
-// what a link points to). Failures are logged and leave the bits at zero.
-static int fskind(const char *name, const char *full, struct stat *st) {
+// what a link points to). Failures are logged, counted as problems of the
+// search and leave the bits at zero.
+static int fskind(FFCB *fcb, const char *name, const char *full, struct stat *st) {
     memset(st, 0, sizeof *st);
     if (lstat(full, st) != 0) {
         fprintf(fslog(), "vrkfilef:  lstat() err=%04d for dname=\"%s\"\n           Path=%s", errno,
                 name, full);
         memset(st, 0, sizeof *st);
+        ++fcb->srcherrs;
         return 0;
     }
     int kind = 0;
     if (S_ISLNK(st->st_mode)) {
         struct stat target;
-        if (stat(full, &target) == 0)
+        if (stat(full, &target) == 0) {
             *st = target;
-        else
+        } else {
             fprintf(fslog(), "vrkfilef: Error %d from stat() for sym link '%s'\n", errno, full);
+            ++fcb->srcherrs;
+        }
         kind |= FK_LINK;
     }
     kind |= static_cast<int>(st->st_mode & FS_MODEBITS);
@@ -468,7 +474,7 @@ FFREC *vrkfilenext(FFCB *fcb) {
         }
         snprintf(full, sizeof full, "%s%s", path, entry);
         struct stat st;
-        int kind = fskind(entry, full, &st);
+        int kind = fskind(fcb, entry, full, &st);
         int dots = strcmp(entry, ".") == 0 || strcmp(entry, "..") == 0;
         if (dots) {
             if (!(fcb->dirparms & FK_DOTS)) continue;
@@ -682,7 +688,7 @@ void vrkfileFree(FFCB *fcb) {
 }
 
 // vrkferrm: reports a search error on the log with the current file and
-// path, and stores the text in errmsg.
+// path, stores the text in errmsg and counts it as a problem of the search.
 void vrkferrm(FFCB *fcb, const char *text) {
     FILE *log = fslog();
     FFREC *f = fcb->ffcur;
@@ -696,4 +702,5 @@ void vrkferrm(FFCB *fcb, const char *text) {
     fprintf(log, "vrkfilef: %s %s %s\n", text, kind, fname);
     if (fcb->ppcur) fprintf(log, "          Curr path=%s\n", fcb->ppcur->pppath);
     fcb->errmsg = text;
+    ++fcb->srcherrs;
 }

@@ -597,6 +597,9 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
             f->ffstat |= FST_OPENFAIL;
             return vrkferrs(fcb, E_OPENFAIL, reason);
         }
+        // A file the directory search found is there: not being able to
+        // read it is an error of that file.
+        if (named && (f->ffdir & FDIR_FOUND)) return vrkferrs(fcb, E_OPENFAIL, reason);
         // Not an error: the file reads as empty. The reason is kept for
         // whoever tells the user why it had no records.
         f->errsys = reason;
@@ -1901,6 +1904,7 @@ static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
         d->ffdir |= FDIR_STARTED;
         return dirnew(s, d, first, area, len);
     }
+    d->ffdir &= ~FDIR_FILEERR;
     for (;;) {
         FFREC *f = s->ffcur;
         if (!f) return direof(d, area, len);
@@ -1922,9 +1926,12 @@ static char *dirread(FFCB *fcb, FFREC *d, char *area, int len) {
             d->ffdir &= ~FDIR_DATA;
             d->ffdir |= FDIR_CLOSENXT;
             if (s->errmsg) {
-                // The found file's error (reported) ends the directory's data.
-                d->errtext = s->errmsg;
-                return direof(d, area, len);
+                // The found file's error (printed) fails this read; the
+                // found file stays current for whoever reports it, and the
+                // next read goes on with the next found file.
+                d->errtext = fcb->errmsg = s->errmsg;
+                d->ffdir |= FDIR_FILEERR;
+                return nullptr;
             }
             continue;
         }

@@ -119,6 +119,8 @@ enum : unsigned char {
 
 // FFREC.ffdir: directory-input bits.
 enum : unsigned char {
+    FDIR_FILEERR = 0x01,   // the read failed on a found file's data; the next read goes on
+                           // with the next found file
     FDIR_CLOSENXT = 0x02,  // close the current found file on the next read
     FDIR_DIRREC = 0x04,    // the last record delivered was a directory record
     FDIR_EODMARK = 0x08,   // FLAG EOD was carried out (recorded only; nothing reads it)
@@ -207,6 +209,8 @@ struct FFCB {
     char *mask;             // file mask of a file search
     char *maskname;         // the name part of the mask
     int32_t dirparms;       // entry selection mask of the file search
+    int32_t srcherrs;       // problems the file search wrote on the log since the reader
+                            // of the directory last looked (it raises the return code)
 };
 
 // FFREC: file record, one per file (obtained cleared, tag "FFREC").

@@ -23,7 +23,7 @@ enum : int {
 
 enum : int {
     DSN_MAX = 255,           // longest file name given at run time
-    RC_NOTFOUND_FILE = 8,    // input file not found or empty
+    RC_NOTFOUND_FILE = 8,    // input file not found or empty; a directory input's trouble
     RC_TRUNCATED = 5,        // record truncated on output
     NOREC_LRECL = 80,        // the record length once the file's record is gone
     FA_CONV_TYPE_SHIFT = 4,  // conversion code: source type in the high digit
@@ -181,6 +181,37 @@ static void sfnofile(const FFREC *f) {
         fprintf(log, "qvl208: input file %s is empty\n", name);
 }
 
+// After a read of a directory file: problems its search wrote on the log,
+// and a found file whose data could not be read, fail the READ (return code
+// 8, counted against the statement) without ending the run. The found
+// file's error is shown at once in the list file under that file's own
+// name. Returns true when the read is to be taken again: it goes on with
+// the next found file.
+static bool sf_dirtrouble(FFREC *f) {
+    FFCB *search = f->dirfcb;
+    bool failed = false;
+    if (search != nullptr && search->srcherrs != 0) {
+        search->srcherrs = 0;
+        failed = true;
+    }
+    bool again = (f->ffdir & FDIR_FILEERR) && search != nullptr && search->ffcur != nullptr;
+    if (again) {
+        // The message is that of the found file, the current one of the search.
+        ffc = search->ffcur;
+        cmffcb.ffcur = ffc;
+        seterr(ERR_READ);
+        qvlerr();
+        ffc = f;
+        cmffcb.ffcur = f;
+        failed = true;
+    }
+    if (failed) {
+        cnc->cnerrs += 1;
+        setret(RC_NOTFOUND_FILE);
+    }
+    return again;
+}
+
 int sf_read_full(FFREC *f, int worklen) {
     char *area = nullptr;
     int arealen = 0;
@@ -204,6 +235,7 @@ int sf_read_full(FFREC *f, int worklen) {
     int fn = read_function(f, &err);
     if (fn == 0) return sferr(err);
     char *rec = vrkfio(&cmffcb, fn, area, arealen);
+    while (f->org == ORG_DIR && sf_dirtrouble(f)) rec = vrkfio(&cmffcb, fn, area, arealen);
     if (rec == nullptr) {
         const char *msg = cmffcb.errmsg;
         if (msg == nullptr) {
