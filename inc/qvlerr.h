@@ -28,6 +28,7 @@ extern int cmerrid;   // selection id of the statement that set the return code
 
 int seterr(int n);                  // record an error; the first of a statement wins
 int qvlerr();                       // report the pending error; returns cmerrtot
+void msgopen();                     // read the message file, once (at the start of the run)
 int setret(int rc);                 // raise the return code; returns the code in force
 [[noreturn]] void errlogic(int n);  // end the run on an internal inconsistency
 

@@ -41,12 +41,20 @@ enum : int {
     RC_MAXSTATUS = 255,      // highest exit status a shell sees unchanged
 };
 
-// Which lines of the message file the block holds.
+// Whether the message file was read.
 enum : int {
-    MSGS_NONE = 0,     // not loaded yet
-    MSGS_COMPILE = 1,  // the lines of numbers below 500
-    MSGS_RUNTIME = 2,  // the lines of numbers of 500 and above
-    MSGS_NOFILE = -1,  // the file was not found: every text is missing
+    MSGS_NONE = 0,     // not read yet
+    MSGS_LOADED = 1,   // its lines are in the two blocks
+    MSGS_NOFILE = -1,  // it could not be read: every text is missing
+};
+
+// The two blocks of message lines: compile-time numbers (below 500) and
+// run-time numbers, each a block of its own so that one class cannot crowd
+// out the other.
+enum : int {
+    MSGB_COMPILE = 0,
+    MSGB_RUNTIME = 1,
+    MSGB_COUNT = 2,
 };
 
 static const char hdr_compile[] = "*** ERROR 999 ***  ";
@@ -72,9 +80,9 @@ const ERRRC errrctab[] = {
     {-1, "set by an RC statement or a CALL routine"},
 };
 
-static char *msgtext;    // the message lines of this run, starting with a newline (id "msg")
-static int msgloaded;    // MSGS_...
-static char msgnull[1];  // an empty line for the printer
+static char *msgtext[MSGB_COUNT];  // each block's lines, starting with a newline (id "msg")
+static int msgloaded;              // MSGS_...
+static char msgnull[1];            // an empty line for the printer
 
 // Returns the log stream.
 static FILE *errlog() {
@@ -152,23 +160,27 @@ static void errunderline(char mark) {
     qvlprt(cmwk, PT_STMT, 0);
 }
 
-// msgload: loads the lines of the message file that apply to error n into
-// the message block: for compile-time numbers the "E" lines up to the first
-// of 500 or above, for run-time numbers the "E" lines of 500 and above.
-// Lines marked "RV" in columns 9-10 are passed over. Lines that would not fit
-// in the block are dropped. Without the file, every text stays missing (the
-// file is looked for once).
-static void msgload(int n) {
-    int want = n < ERR_RUNTIME_FIRST ? MSGS_COMPILE : MSGS_RUNTIME;
-    if (msgloaded == want || msgloaded == MSGS_NOFILE) return;
+// msgopen: reads the message file, once: its "E" lines of compile-time
+// numbers (up to the first of 500 or above) into the first block, those of
+// run-time numbers into the second. Lines marked "RV" in columns 9-10 are
+// passed over; lines that would not fit in their block are dropped. The
+// driver calls it at the start of the run, so that the texts are at hand
+// whatever happens later (every descriptor in use, the file gone); without
+// the file (openinp has said why on the log) every text stays missing.
+void msgopen() {
+    if (msgloaded != MSGS_NONE) return;
     FILE *file = openinp('M');
     if (file == nullptr) {
         msgloaded = MSGS_NOFILE;
         return;
     }
-    if (msgtext == nullptr) msgtext = vrkgnew<char>(MSG_BLOCKLEN, -1, "msg");
-    int used = 0;  // bytes of the block filled
-    msgtext[used++] = '\n';
+    int used[MSGB_COUNT];  // bytes of each block filled
+    for (int b = 0; b < MSGB_COUNT; ++b) {
+        if (msgtext[b] == nullptr) msgtext[b] = vrkgnew<char>(MSG_BLOCKLEN, -1, "msg");
+        msgtext[b][0] = '\n';
+        used[b] = 1;
+    }
+    bool compile_done = false;  // a run-time number was met: no compile-time lines follow
     char piece[MSG_PIECELEN];
     while (fgets(piece, sizeof piece, file) != nullptr) {
         if (piece[0] != 'E') continue;
@@ -176,19 +188,20 @@ static void msgload(int n) {
         if (len > MSG_MARKCOL + 1 && piece[MSG_MARKCOL] == 'R' && piece[MSG_MARKCOL + 1] == 'V')
             continue;
         bool runtime = piece[MSG_CLASSCOL] >= MSG_RUNTIMEDIGIT;
-        if (want == MSGS_COMPILE && runtime) break;
-        if (want == MSGS_RUNTIME && !runtime) continue;
+        if (runtime) compile_done = true;
+        if (!runtime && compile_done) continue;
+        int b = runtime ? MSGB_RUNTIME : MSGB_COMPILE;
         // A piece cut off before its line end still ends a line in the block,
         // so that the next number is found after a newline.
         bool addnl = piece[len - 1] != '\n';
-        if (used + len + (addnl ? 1 : 0) >= MSG_BLOCKLEN) break;
-        memcpy(msgtext + used, piece, len);
-        used += len;
-        if (addnl) msgtext[used++] = '\n';
+        if (used[b] + len + (addnl ? 1 : 0) >= MSG_BLOCKLEN) continue;
+        memcpy(msgtext[b] + used[b], piece, len);
+        used[b] += len;
+        if (addnl) msgtext[b][used[b]++] = '\n';
     }
-    msgtext[used] = '\0';
+    for (int b = 0; b < MSGB_COUNT; ++b) msgtext[b][used[b]] = '\0';
     fclose(file);
-    msgloaded = want;
+    msgloaded = MSGS_LOADED;
 }
 
 // msgfind: the text of error n from the message block (its length in *len),
@@ -197,7 +210,8 @@ static void msgload(int n) {
 static const char *msgfind(int n, int *len) {
     char key[16];
     snprintf(key, sizeof key, "\nE%03d", n);
-    const char *hit = msgtext != nullptr && msgloaded > 0 ? strstr(msgtext, key) : nullptr;
+    const char *block = msgtext[n < ERR_RUNTIME_FIRST ? MSGB_COMPILE : MSGB_RUNTIME];
+    const char *hit = block != nullptr && msgloaded > 0 ? strstr(block, key) : nullptr;
     if (hit == nullptr) {
         *len = static_cast<int>(strlen(msg_missing));
         return msg_missing;
@@ -285,7 +299,7 @@ int qvlerr() {
     else
         tkerr = nullptr;
 
-    msgload(n);
+    msgopen();  // read at the start of a run; here for a caller without the driver
     int textlen = 0;
     const char *text = msgfind(n, &textlen);
 

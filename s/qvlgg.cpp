@@ -641,6 +641,7 @@ int qvlgg(int argc, char **argv) {
         ggcloselog();
         return RC_NONAM;
     }
+    msgopen();
     cmargc = argc;
     cmparms = cmparmsnone;
     for (int i = 1; i < argc; ++i)
@@ -714,9 +715,12 @@ char *getphys(FILE *stream) {
     return text;
 }
 
+static bool iinofd;  // an open of a site file failed for want of a descriptor
+
 // Opens path for reading when it names something other than a directory.
 static FILE *iiopen(const char *path) {
     FILE *f = fopen(path, "r");
+    if (!f && (errno == EMFILE || errno == ENFILE)) iinofd = true;
     if (!f) return nullptr;
     struct stat st;
     if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -726,16 +730,18 @@ static FILE *iiopen(const char *path) {
     return f;
 }
 
-// Tries dir (dirlen characters) joined with name, built in cmwk.
+// Tries dir (dirlen characters) joined with name. A directory too long to
+// be joined is not tried: a shorter name would be another file.
 static FILE *iitry(const char *dir, size_t dirlen, const char *name) {
+    char full[PATH_MAX];
     size_t namelen = strlen(name);
     bool slash = dirlen > 0 && dir[dirlen - 1] != '/';
-    if (dirlen + 1 + namelen + 1 > static_cast<size_t>(CM_WK_LEN)) return nullptr;
-    memcpy(cmwk, dir, dirlen);
+    if (dirlen + 1 + namelen + 1 > sizeof full) return nullptr;
+    memcpy(full, dir, dirlen);
     size_t at = dirlen;
-    if (slash) cmwk[at++] = '/';
-    memcpy(cmwk + at, name, namelen + 1);
-    return iiopen(cmwk);
+    if (slash) full[at++] = '/';
+    memcpy(full + at, name, namelen + 1);
+    return iiopen(full);
 }
 
 // ggprogdir: the real directory of the running program, with a final "/",
@@ -767,9 +773,10 @@ const char *ggprogdir(char *dir, size_t cap) {
 // current directory, the directory of argument 0, the program's real
 // directory (so an installed program called through a link finds its
 // files) or a PATH directory. Null, with a message on the log, when none
-// holds it.
+// holds it, or when no descriptor was left to open it.
 FILE *openinp(int kind) {
     const char *name = kind == 'N' ? nam_name : msg_name;
+    iinofd = false;
     FILE *f = iiopen(name);
     if (f) return f;
     const char *slash = cmarg0 ? strrchr(cmarg0, '/') : nullptr;
@@ -791,7 +798,10 @@ FILE *openinp(int kind) {
         if (!end) break;
         path = end + 1;
     }
-    fprintf(cmlogfil, "Error: %s file not found.\n", name);
+    if (iinofd)
+        fprintf(cmlogfil, "Error: %s cannot be opened: no file descriptor is left.\n", name);
+    else
+        fprintf(cmlogfil, "Error: %s file not found.\n", name);
     return nullptr;
 }
 

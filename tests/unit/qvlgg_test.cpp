@@ -4,6 +4,7 @@
 #include "qvlgg.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -402,6 +403,27 @@ TEST_F(Files, MissingSiteFileIsReported) {
     setenv("PATH", dir, 1);
     EXPECT_EQ(openinp('N'), nullptr);
     EXPECT_EQ(logtext(), "Error: quarvel.nam file not found.\n");
+}
+
+// Without a free descriptor the site file is not "not found": the log says
+// what is lacking.
+TEST_F(Files, LackOfDescriptorsIsReportedAsSuch) {
+    make("quarvel.msg", "msg\n");
+    ASSERT_EQ(chdir(dir), 0);
+    setenv("PATH", dir, 1);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) taken.push_back(fd);
+    FILE *got = openinp('M');
+    for (int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(logtext(), "Error: quarvel.msg cannot be opened: no file descriptor is left.\n");
+    EXPECT_EQ(first(openinp('M')), "msg\n") << "with a descriptor free it is found";
 }
 
 // An installed program called through a symbolic link finds the site files
