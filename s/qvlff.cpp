@@ -21,6 +21,7 @@ enum : int {
     COL_SELID = 0,           // SEL-ID: the first statement's id
     COL_LASTID = 5,          // the last id of a range, over the start of SELTOT
     COL_LASTEND = 9,         // its last column: a range is shown only while it is blank
+    SM_SHORTIDMAX = 9999,    // the last id of a range before a 7-digit count: 4 columns
     COL_SELTOT = 6,          // SELTOT
     COL_FILEOP = 20,         // file operation; the text of a failed-test line
     COL_COMMENT = 21,        // a statement's comment
@@ -103,8 +104,16 @@ void clearsm() {
         put_edit(COL_SELID, id1, "00009");
         put_edit(COL_SELTOT, totsto, "0,000,000,009");
         if (id2 != id1 && *col(COL_LASTEND) == ' ') {
-            put_edit(COL_LASTID, id2, "00009");
-            blanks_as(COL_LASTID, COL_LASTEND, '-');
+            // A blank stays between the range and the count: when a count of
+            // seven digits fills the column after the range, the last id
+            // ends one column earlier, or is not shown when it has no room.
+            if (*col(COL_LASTEND + 1) == ' ') {
+                put_edit(COL_LASTID, id2, "00009");
+                blanks_as(COL_LASTID, COL_LASTEND, '-');
+            } else if (id2 <= SM_SHORTIDMAX) {
+                put_edit(COL_LASTID, id2, "0009");
+                blanks_as(COL_LASTID, COL_LASTEND - 1, '-');
+            }
         }
     }
     id1 = -1;

@@ -202,6 +202,12 @@ TEST_F(Ff, RangesCommentsAndFailureCounts) {
     action(10, CN2_MOVE, 100)->cnerrs = -1;  // its own error ended the run
     action(11, CN2_MOVE, 100);
     action(12, CN2_MOVE, 100);
+    // Counts of seven and eight digits: a blank stays between the range and
+    // the count, or the range's end is not shown.
+    action(13, CN2_MOVE, 2000000);
+    action(14, CN2_MOVE, 2000000);
+    action(15, CN2_MOVE, 92000000);
+    action(16, CN2_MOVE, 92000000);
     std::string want = "SUMMARY..\n" + kHead +
                        "    3             7\n"
                        "    4----6      100\n"
@@ -210,6 +216,8 @@ TEST_F(Ff, RangesCommentsAndFailureCounts) {
                        "    9           100      (**123 RETCD=8***)\n"
                        "   10           100\n"
                        "   11---12      100\n"
+                       "   13--14 2,000,000\n"
+                       "   15    92,000,000\n"
                        "\n";
     EXPECT_EQ(run(), want);
 }
