@@ -663,14 +663,16 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
 // MFV) in len bytes from p: their count, and in *end the bytes they take.
 static int ffwalk(const FFREC *f, const char *buf, int p, int len, int *end) {
     int n = 0;
-    int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
+    bool laid = !(f->rdwlay & FDSC_OWN);  // a descriptor of another layout
+    int h = laid ? f->rdwlen : (f->recfm == RECFM_V ? FF_RDWV : FF_RDW2);
     *end = p;
     while (p + h <= len) {
-        int d = ffget2(buf + p);
+        int64_t d = ffget2(buf + p);
         if (f->recfm == RECFM_V2) d += FF_RDW2;
         if (f->recfm == RECFM_MFV) d = valmfv(buf + p) + (-valmfv(buf + p) & (FF_ALIGN - 1));
-        if (d < h || p + d > len) break;
-        p += d;
+        if (laid) d = ffdwhole(f, buf + p);
+        if (d < h || d > len - p) break;
+        p += static_cast<int>(d);
         ++n;
         *end = p;
     }

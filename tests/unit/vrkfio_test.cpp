@@ -934,12 +934,19 @@ TEST_F(FioTest, WholeRecordsOfAShortWrite) {
         {"V2", RECFM_V2, 0, nullptr, "0001 61 0002 6263 0003 64", 0, 2, 7},
         {"MFV after its header", RECFM_MFV, 0, nullptr, "40016100 400262", 512, 1, 4},
         {"a bad length ends the walk", RECFM_V2, 0, nullptr, "0001 61 ffff 62", 0, 1, 3},
+        {"V2 of 4-byte little-endian lengths", RECFM_V2, 0, nullptr,
+         "01000000 61 02000000 6263 05000000 63", 0, 2, 11},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         FFREC *f = mkfile("W", "DAT", FMODE_OUT, c.recfm, 3);
         f->ffstrm = c.ffstrm;
         if (c.eol) seteolstr(f, c.eol);
+        if (strstr(c.what, "little-endian")) {
+            f->rdwsize = 4;
+            f->rdwform = FDSC_NUM4 | FDSC_LE | FDSC_DATA;
+        }
+        ffdsize(f);  // the layout in force, as an open settles it
         std::string b = unhex(c.bytes);
         int end = -1;
         EXPECT_EQ(ffwhole(f, b.data(), static_cast<int>(b.size()), c.at, &end), c.recs);
@@ -948,6 +955,7 @@ TEST_F(FioTest, WholeRecordsOfAShortWrite) {
     // The MFV header that leads the file is no record, and a cut inside it
     // keeps nothing.
     FFREC *m = mkfile("M", "DAT", FMODE_OUT, RECFM_MFV, 20);
+    ffdsize(m);
     std::string hdr = unhex("307e") + std::string(126, '\0');
     std::string b = hdr + unhex("40016100");
     int end = -1;
