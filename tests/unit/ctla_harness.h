@@ -23,12 +23,6 @@
 
 namespace ctla {
 
-enum : int {
-    NEED_VALNNN = 1,  // the value parser reads constants
-    NEED_CHKARG = 2,  // the operand checker compiles operands
-    NEED_QVLFA = 4,   // the file-parameter compiler takes only the file's tokens
-};
-
 struct Result {
     CN *node;   // the statement's node (cnlast)
     int selid;  // what qvlctla returned
@@ -104,66 +98,6 @@ struct Ctla {
     }
 };
 
-// Whether the value parser reads a constant (probed once).
-inline bool valnnnworks() {
-    static int known = -1;
-    if (known < 0) {
-        Ctla::reset();
-        cnmake();
-        cnc->type1 = CN1_NOW;
-        tokenise("5");
-        tkc = tokfu();
-        known = valnnn() == 5 && cmerrnum == 0;
-        Ctla::reset();
-    }
-    return known;
-}
-
-// Whether the operand checker stores a quoted literal (probed once).
-inline bool chkargworks() {
-    static int known = -1;
-    if (known < 0) {
-        Ctla::reset();
-        cnmake();
-        cnc->type1 = CN1_NOW;
-        tokenise("'AB'");
-        tkc = tokfu();
-        FLD *f = nullptr;
-        chkarg(&f, GK_QLIT);
-        known = f != nullptr && f->fdpkind == POS_ADDR && f->fddlen == 2;
-        Ctla::reset();
-    }
-    return known;
-}
-
-// Whether the file-parameter compiler leaves tokens that are not its own
-// (probed once).
-inline bool qvlfaworks() {
-    static int known = -1;
-    if (known < 0) {
-        Ctla::reset();
-        cnmake();
-        cnc->type1 = CN1_NOW;
-        cnc->type2 = CN2_WRITE;
-        tokenise("PROBE.QVL 'X'");
-        tkc = tokfu();
-        qvlfa();
-        known = toktotc == 1;
-        Ctla::reset();
-    }
-    return known;
-}
-
-// Names the pieces in needs that are still placeholders; empty when none.
-// The first probe of a piece starts a fresh analysis: ask before compiling.
-inline std::string missing(int needs) {
-    std::string names;
-    if ((needs & NEED_VALNNN) && !valnnnworks()) names += "valnnn ";
-    if ((needs & NEED_CHKARG) && !chkargworks()) names += "chkarg ";
-    if ((needs & NEED_QVLFA) && !qvlfaworks()) names += "qvlfa ";
-    return names;
-}
-
 // Expected fields of the node of a statement; kAny leaves a field unchecked.
 constexpr int kAny = -99999;
 
@@ -171,7 +105,6 @@ struct NodeCase {
     std::vector<const char *> before;  // statements analysed first
     const char *stmt;                  // the statement checked
     int cls, code, type3, err, stopaft, times, cnval;
-    int needs;  // NEED_... pieces of other modules the case relies on
 };
 
 inline void expectnode(const NodeCase &c, const Result &r) {
@@ -201,22 +134,14 @@ inline void expectnode(const NodeCase &c, const Result &r) {
     }
 }
 
-// Runs a table of cases, each in a fresh analysis state; cases that need a
-// module still missing are reported together and the test is skipped.
+// Runs a table of cases, each in a fresh analysis state.
 inline void runcases(const std::vector<NodeCase> &cases) {
-    std::string skipped;
     for (const NodeCase &c : cases) {
-        std::string absent = missing(c.needs);
-        if (!absent.empty()) {
-            skipped += std::string("  ") + c.stmt + " (needs " + absent + ")\n";
-            continue;
-        }
         Ctla::reset();
         for (const char *s : c.before) compile(s);
         Result r = compile(c.stmt);
         expectnode(c, r);
     }
-    if (!skipped.empty()) GTEST_SKIP() << "cases waiting for other modules:\n" << skipped;
 }
 
 }  // namespace ctla

@@ -57,20 +57,11 @@ TEST_F(CtlaTest, ClassesAndConversions) {
     using namespace ctla;
     runcases({
         // THEN right after NOW is a NOW statement.
-        {{"NOW PRINT"}, "THEN PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF P 1 = 'X'", "NOW PRINT"},
-         "AND P 2 = 'Y'",
-         CN1_AND,
-         kAny,
-         kAny,
-         17,
-         kAny,
-         kAny,
-         kAny,
-         0},
-        {{"IF P 1 = 'X'"}, "A P 2 = 'Y'", CN1_AND, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF P 1 = 'X'"}, "OR P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF P 1 = 'X'"}, "O P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny, 0},
+        {{"NOW PRINT"}, "THEN PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny},
+        {{"IF P 1 = 'X'", "NOW PRINT"}, "AND P 2 = 'Y'", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny},
+        {{"IF P 1 = 'X'"}, "A P 2 = 'Y'", CN1_AND, kAny, kAny, 0, kAny, kAny, kAny},
+        {{"IF P 1 = 'X'"}, "OR P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny},
+        {{"IF P 1 = 'X'"}, "O P 2 = 'Y'", CN1_OR, kAny, kAny, 0, kAny, kAny, kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "THENIF P 2 = 'Y'",
          CN1_THENIF,
@@ -79,8 +70,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "THEN IF P 2 = 'Y'",
          CN1_THENIF,
@@ -89,8 +79,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "TI P 2 = 'Y'",
          CN1_THENIF,
@@ -99,8 +88,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "ELSEIF P 2 = 'Y'",
          CN1_ELSEIF,
@@ -109,8 +97,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "ELSE IF P 2 = 'Y'",
          CN1_ELSEIF,
@@ -119,8 +106,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "LI P 2 = 'Y'",
          CN1_ELSEIF,
@@ -129,8 +115,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "EL PRINT",
          CN1_ELSE,
@@ -139,8 +124,7 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
+         kAny},
         {{"IF P 1 = 'X'", "THEN PRINT"},
          "ELSE PRINT",
          CN1_ELSE,
@@ -149,39 +133,38 @@ TEST_F(CtlaTest, ClassesAndConversions) {
          0,
          kAny,
          kAny,
-         kAny,
-         0},
-        {{"IF P 1 = 'X'"}, "TH PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{"IF P 1 = 'X'"}, "T PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "I P 1 = 'X'", CN1_IF, kAny, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "N PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "THEN PRINT", CN1_THEN, CN2_PRINT, kAny, 17, kAny, kAny, kAny, 0},
-        {{}, "ELSE PRINT", CN1_ELSE, CN2_PRINT, kAny, 17, kAny, kAny, kAny, 0},
-        {{}, "AND P 1 = 'X'", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny, 0},
+         kAny},
+        {{"IF P 1 = 'X'"}, "TH PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny},
+        {{"IF P 1 = 'X'"}, "T PRINT", CN1_THEN, CN2_PRINT, kAny, 0, kAny, kAny, kAny},
+        {{}, "I P 1 = 'X'", CN1_IF, kAny, kAny, 0, kAny, kAny, kAny},
+        {{}, "N PRINT", CN1_NOW, CN2_PRINT, kAny, 0, kAny, kAny, kAny},
+        {{}, "THEN PRINT", CN1_THEN, CN2_PRINT, kAny, 17, kAny, kAny, kAny},
+        {{}, "ELSE PRINT", CN1_ELSE, CN2_PRINT, kAny, 17, kAny, kAny, kAny},
+        {{}, "AND P 1 = 'X'", CN1_AND, kAny, kAny, 17, kAny, kAny, kAny},
         // L 80: an ELSE statement whose 80 is not a verb: a WRITE.
-        {{"IF P 1 = 'X'", "THEN PRINT"}, "L 80", CN1_ELSE, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
+        {{"IF P 1 = 'X'", "THEN PRINT"}, "L 80", CN1_ELSE, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
         // A file name with file parameters writes the record.
-        {{}, "OUT.DAT LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "'out.dat' LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "NOW WRITE", CN1_NOW, CN2_WRITE, kAny, kAny, kAny, kAny, kAny, 0},
-        {{}, "PUT OUT.DAT", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "NOW CVXY", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "NOW CVPZ P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x47, 0},
-        {{}, "CVZP P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x74, 0},
-        {{}, "CVB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x42, 0},
-        {{}, "CVA P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, 0x51, 0},
-        {{}, "CVE P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, 0x15, 0},
-        {{}, "CVCF P 1 L 4", CN1_NOW, CN2_CONV, kAny, 1, kAny, kAny, 0x36, 0},
-        {{}, "CVFC P 1 L 4", CN1_NOW, CN2_CONV, kAny, 1, kAny, kAny, 0x63, 0},
-        {{}, "PACK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x34, 0},
-        {{}, "PK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x34, 0},
-        {{}, "PACKB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x32, 0},
-        {{}, "UNPK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x43, 0},
-        {{}, "UNPKB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x23, 0},
-        {{}, "UPPER P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, kAny, 0},
-        {{}, "LOWER P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, kAny, 0},
-        {{}, "@A = 5", CN1_NOW, CN2_SETPTR, kAny, kAny, kAny, kAny, kAny, 0},
-        {{}, "NOW L 80", CN1_NOW, CN2_LRECL, kAny, kAny, kAny, kAny, kAny, 0},
+        {{}, "OUT.DAT LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
+        {{}, "'out.dat' LRECL 80", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
+        {{}, "NOW WRITE", CN1_NOW, CN2_WRITE, kAny, kAny, kAny, kAny, kAny},
+        {{}, "PUT OUT.DAT", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
+        {{}, "NOW CVXY", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
+        {{}, "NOW CVPZ P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x47},
+        {{}, "CVZP P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x74},
+        {{}, "CVB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x42},
+        {{}, "CVA P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, 0x51},
+        {{}, "CVE P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, 0x15},
+        {{}, "CVCF P 1 L 4", CN1_NOW, CN2_CONV, kAny, 1, kAny, kAny, 0x36},
+        {{}, "CVFC P 1 L 4", CN1_NOW, CN2_CONV, kAny, 1, kAny, kAny, 0x63},
+        {{}, "PACK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x34},
+        {{}, "PK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x34},
+        {{}, "PACKB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x32},
+        {{}, "UNPK P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x43},
+        {{}, "UNPKB P 1 L 4", CN1_NOW, CN2_CONV, kAny, kAny, kAny, kAny, 0x23},
+        {{}, "UPPER P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, kAny},
+        {{}, "LOWER P 1 L 4", CN1_NOW, CN2_TRAN, kAny, kAny, kAny, kAny, kAny},
+        {{}, "@A = 5", CN1_NOW, CN2_SETPTR, kAny, kAny, kAny, kAny, kAny},
+        {{}, "NOW L 80", CN1_NOW, CN2_LRECL, kAny, kAny, kAny, kAny, kAny},
     });
 }
 
@@ -294,25 +277,23 @@ TEST_F(CtlaTest, StartAndSuspSetTheirSwitches) {
 TEST_F(CtlaTest, FileVerbs) {
     using namespace ctla;
     runcases({
-        {{}, "READ IN TIMES 3", CN1_NOW, CN2_READ, kAny, 0, 0, 3, kAny, NEED_QVLFA | NEED_VALNNN},
-        {{}, "READ IN", CN1_NOW, CN2_READ, kAny, 0, 0, 0, kAny, 0},
-        {{}, "RD IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "GET IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "INPUT FILE IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "INP IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "WRITE OUT", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "UPD IN", CN1_NOW, CN2_UPDATE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "REWRITE IN", CN1_NOW, CN2_UPDATE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "ISRT IN", CN1_NOW, CN2_INSERT, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "DLET IN", CN1_NOW, CN2_DELETE, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "OPEN IN", CN1_NOW, CN2_OPEN, kAny, 0, kAny, kAny, kAny, 0},
-        {{}, "CLOSE F IN", CN1_NOW, CN2_CLOSE, kAny, 0, kAny, kAny, kAny, 0},
+        {{}, "READ IN TIMES 3", CN1_NOW, CN2_READ, kAny, 0, 0, 3, kAny},
+        {{}, "READ IN", CN1_NOW, CN2_READ, kAny, 0, 0, 0, kAny},
+        {{}, "RD IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny},
+        {{}, "GET IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny},
+        {{}, "INPUT FILE IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny},
+        {{}, "INP IN", CN1_NOW, CN2_READ, kAny, 0, kAny, kAny, kAny},
+        {{}, "WRITE OUT", CN1_NOW, CN2_WRITE, kAny, 0, kAny, kAny, kAny},
+        {{}, "UPD IN", CN1_NOW, CN2_UPDATE, kAny, 0, kAny, kAny, kAny},
+        {{}, "REWRITE IN", CN1_NOW, CN2_UPDATE, kAny, 0, kAny, kAny, kAny},
+        {{}, "ISRT IN", CN1_NOW, CN2_INSERT, kAny, 0, kAny, kAny, kAny},
+        {{}, "DLET IN", CN1_NOW, CN2_DELETE, kAny, 0, kAny, kAny, kAny},
+        {{}, "OPEN IN", CN1_NOW, CN2_OPEN, kAny, 0, kAny, kAny, kAny},
+        {{}, "CLOSE F IN", CN1_NOW, CN2_CLOSE, kAny, 0, kAny, kAny, kAny},
     });
 }
 
 TEST_F(CtlaTest, CallArguments) {
-    if (!ctla::missing(ctla::NEED_QVLFA | ctla::NEED_CHKARG).empty())
-        GTEST_SKIP() << "needs qvlfa (the routine name) and chkarg (the arguments)";
     ctla::Result r = ctla::compile("CALL DUP2 A 'AB' 5");
     EXPECT_EQ(r.err, 0) << ctla::dump();
     EXPECT_EQ(r.node->type2, CN2_CALL);
@@ -343,8 +324,6 @@ TEST_F(CtlaTest, CallArguments) {
 }
 
 TEST_F(CtlaTest, WriteFromALiteral) {
-    if (!ctla::missing(ctla::NEED_QVLFA | ctla::NEED_CHKARG).empty())
-        GTEST_SKIP() << "needs qvlfa and chkarg";
     ctla::Result r = ctla::compile("WRITE OUT.DAT 'HELLO'");
     EXPECT_EQ(r.err, 0) << ctla::dump();
     ASSERT_NE(r.node->cnfld4, nullptr);
@@ -355,8 +334,6 @@ TEST_F(CtlaTest, WriteFromALiteral) {
 // A literal left over after a FROM operand replaces it as a whole, also when
 // the FROM operand is a sum of several terms (a chain of descriptors).
 TEST_F(CtlaTest, WriteLiteralReplacesFromOperand) {
-    if (!ctla::missing(ctla::NEED_QVLFA | ctla::NEED_CHKARG).empty())
-        GTEST_SKIP() << "needs qvlfa and chkarg";
     for (const char *stmt : {"WRITE OUT.DAT FROM P 1 'XY'", "WRITE OUT.DAT FROM @A+@B 'XY'",
                              "UPDATE OUT.DAT FROM L+L X'C1C2'", "OUT.DAT FROM @A+@B+5 'XY'"}) {
         Ctla::reset();
@@ -370,7 +347,6 @@ TEST_F(CtlaTest, WriteLiteralReplacesFromOperand) {
 }
 
 TEST_F(CtlaTest, PrintOperandForms) {
-    if (!ctla::missing(ctla::NEED_CHKARG).empty()) GTEST_SKIP() << "needs chkarg";
     struct Case {
         const char *stmt;
         int err, pkind, pval, lkind, lval;
@@ -658,7 +634,6 @@ TEST_F(CtlaTest, ArgumentReferencesBeyondTheArgumentsGiven) {
 }
 
 TEST_F(CtlaTest, ChainPrinterShowsNodesAndLabels) {
-    bool files = ctla::missing(ctla::NEED_QVLFA).empty();  // probed before the chain is built
     ctla::compile("IF P 1 = 'X'");
     ctla::compile("THEN GOTO L1");
     ctla::compile("L1");
@@ -669,7 +644,6 @@ TEST_F(CtlaTest, ChainPrinterShowsNodesAndLabels) {
     EXPECT_NE(d.find("label=L1"), std::string::npos) << d;
     EXPECT_NE(d.find("#2 NOW code=52 t3=5 selid=2 val=0x1"), std::string::npos) << d;
     EXPECT_NE(d.find("label L1 -> #2"), std::string::npos) << d;
-    if (!files) return;
     ctla::compile("READ IN.DAT");
     d = ctla::dump();
     EXPECT_NE(d.find("#3 NOW code=18 selid=3 file=IN"), std::string::npos) << d;

@@ -449,7 +449,6 @@ TEST_F(GiTest, RunSwitchesAndSpacing) {
 }
 
 TEST_F(GiTest, FileClauses) {
-    if (!ctla::missing(ctla::NEED_QVLFA).empty()) GTEST_SKIP() << "file statements missing";
     struct Case {
         const char *stmt;
         int code;
@@ -516,7 +515,6 @@ TEST_F(GiTest, FileClauses) {
 }
 
 TEST_F(GiTest, NamesStandForOperatorsValuesAndWords) {
-    if (!ctla::missing(ctla::NEED_VALNNN | ctla::NEED_CHKARG).empty()) GTEST_SKIP();
     struct Case {
         std::vector<const char *> equs;
         const char *stmt;

@@ -25,34 +25,34 @@ class RtnTest : public ::testing::Test {
 TEST_F(RtnTest, PrintAndLogNodes) {
     using namespace ctla;
     runcases({
-        {{}, "PRINT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny, 0},
-        {{}, "PRT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny, 0},
-        {{}, "NOW SYSPRINT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny, 0},
-        {{}, "PLOG TYPE H", CN1_NOW, CN2_PLOG, PT_RECH, 0, 0, 0, kAny, 0},
-        {{}, "LOG 'TEXT'", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny, NEED_CHKARG},
-        {{}, "WTO CLEAR", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny, 0},
-        {{}, "TERM TYPE H", CN1_NOW, CN2_LOG, PT_RECH, 0, 50, 0, kAny, 0},
-        {{}, "NOW SYSLOG", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny, 0},
-        {{}, "PRINT STOPAFT 5", CN1_NOW, CN2_PRINT, PT_RECC, 0, 5, 0, kAny, NEED_VALNNN},
-        {{}, "PRINT S 2", CN1_NOW, CN2_PRINT, PT_RECC, 0, 2, 0, kAny, NEED_VALNNN},
-        {{}, "PRINT TIMES 3", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 3, kAny, NEED_VALNNN},
-        {{}, "PRINT STOPAFT", CN1_NOW, CN2_PRINT, kAny, 131, kAny, kAny, kAny, 0},
-        {{}, "PRINT TYPE X", CN1_NOW, CN2_PRINT, 0, 22, kAny, kAny, kAny, 0},
-        {{}, "PRINT TYPE", CN1_NOW, CN2_PRINT, 0, 22, kAny, kAny, kAny, 0},
-        {{}, "PRINT TYPE D", CN1_NOW, CN2_PRINT, PT_DUMP, 0, 0, 0, 0x7C3A, 0},
-        {{}, "PRINT TY DX", CN1_NOW, CN2_PRINT, PT_DUMPX, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE DA", CN1_NOW, CN2_PRINT, PT_DUMPA, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE DE", CN1_NOW, CN2_PRINT, PT_DUMPE, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE B", CN1_NOW, CN2_PRINT, PT_RECB, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE M", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE MC", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE MP", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE N", CN1_NOW, CN2_PRINT, PT_RECN, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE S", CN1_NOW, CN2_PRINT, PT_PLAIN, 0, 0, 0, kAny, 0},
-        {{}, "PRINT TYPE C", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny, 0},
-        {{"OPTION REPORT"}, "PRINT TYPE D", CN1_NOW, CN2_PRINT, PT_REPORT, 0, 0, 0, kAny, 0},
-        {{"R"}, "PRINT", CN1_NOW, CN2_PRINT, PT_REPORT, 0, 0, 0, kAny, 0},
-        {{"REPORT"}, "LOG", CN1_NOW, CN2_LOG, PT_REPORT, 0, 50, 0, kAny, 0},
+        {{}, "PRINT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny},
+        {{}, "PRT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny},
+        {{}, "NOW SYSPRINT", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny},
+        {{}, "PLOG TYPE H", CN1_NOW, CN2_PLOG, PT_RECH, 0, 0, 0, kAny},
+        {{}, "LOG 'TEXT'", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny},
+        {{}, "WTO CLEAR", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny},
+        {{}, "TERM TYPE H", CN1_NOW, CN2_LOG, PT_RECH, 0, 50, 0, kAny},
+        {{}, "NOW SYSLOG", CN1_NOW, CN2_LOG, PT_PLAIN, 0, 50, 0, kAny},
+        {{}, "PRINT STOPAFT 5", CN1_NOW, CN2_PRINT, PT_RECC, 0, 5, 0, kAny},
+        {{}, "PRINT S 2", CN1_NOW, CN2_PRINT, PT_RECC, 0, 2, 0, kAny},
+        {{}, "PRINT TIMES 3", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 3, kAny},
+        {{}, "PRINT STOPAFT", CN1_NOW, CN2_PRINT, kAny, 131, kAny, kAny, kAny},
+        {{}, "PRINT TYPE X", CN1_NOW, CN2_PRINT, 0, 22, kAny, kAny, kAny},
+        {{}, "PRINT TYPE", CN1_NOW, CN2_PRINT, 0, 22, kAny, kAny, kAny},
+        {{}, "PRINT TYPE D", CN1_NOW, CN2_PRINT, PT_DUMP, 0, 0, 0, 0x7C3A},
+        {{}, "PRINT TY DX", CN1_NOW, CN2_PRINT, PT_DUMPX, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE DA", CN1_NOW, CN2_PRINT, PT_DUMPA, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE DE", CN1_NOW, CN2_PRINT, PT_DUMPE, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE B", CN1_NOW, CN2_PRINT, PT_RECB, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE M", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE MC", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE MP", CN1_NOW, CN2_PRINT, PT_RECM, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE N", CN1_NOW, CN2_PRINT, PT_RECN, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE S", CN1_NOW, CN2_PRINT, PT_PLAIN, 0, 0, 0, kAny},
+        {{}, "PRINT TYPE C", CN1_NOW, CN2_PRINT, PT_RECC, 0, 0, 0, kAny},
+        {{"OPTION REPORT"}, "PRINT TYPE D", CN1_NOW, CN2_PRINT, PT_REPORT, 0, 0, 0, kAny},
+        {{"R"}, "PRINT", CN1_NOW, CN2_PRINT, PT_REPORT, 0, 0, 0, kAny},
+        {{"REPORT"}, "LOG", CN1_NOW, CN2_LOG, PT_REPORT, 0, 50, 0, kAny},
     });
 }
 
@@ -66,7 +66,6 @@ TEST_F(RtnTest, PrintWithoutOperandPrintsTheCurrentRecord) {
 }
 
 TEST_F(RtnTest, LogReplyFieldIsALengthAtPositionOne) {
-    if (!ctla::missing(ctla::NEED_CHKARG).empty()) GTEST_SKIP() << "needs chkarg";
     ctla::Result r = ctla::compile("LOG 'ANSWER?' REPLY 20");
     EXPECT_EQ(r.err, 0) << ctla::dump();
     ASSERT_NE(r.node->cnfld3, nullptr);
@@ -127,7 +126,6 @@ TEST_F(RtnTest, PrintOwnDumpSettings) {
 }
 
 TEST_F(RtnTest, PrintPageSettingsChangeTheRun) {
-    if (!ctla::missing(ctla::NEED_VALNNN).empty()) GTEST_SKIP() << "needs valnnn";
     struct Case {
         int reclen0;  // record-length column before the statement
         const char *stmt;
@@ -161,7 +159,6 @@ TEST_F(RtnTest, PrintPageSettingsChangeTheRun) {
 }
 
 TEST_F(RtnTest, PageWidthMarksTheHeadingsForRebuilding) {
-    if (!ctla::missing(ctla::NEED_VALNNN).empty()) GTEST_SKIP() << "needs valnnn";
     cmswpr |= SWPR_HEADOK;
     ctla::compile("PRINT PW 100");
     EXPECT_EQ(cmswpr & SWPR_HEADOK, 0);
@@ -212,36 +209,26 @@ TEST_F(RtnTest, ForwardReferenceIsDefinedLater) {
 TEST_F(RtnTest, SpaceLineAndSleepCounts) {
     using namespace ctla;
     runcases({
-        {{}, "SPACE", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 1, 0},
-        {{}, "NOW LINE", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1, 0},
-        {{}, "NOW SLEEP", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 1, 0},
-        {{}, "SPACE 3", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 3, NEED_VALNNN},
-        {{}, "SPACE 86", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 86, NEED_VALNNN},
-        {{}, "SPACE 87", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1, NEED_VALNNN},
-        {{}, "SPACE 300", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1, NEED_VALNNN},
-        {{}, "LINE 5", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 5, NEED_VALNNN},
-        {{}, "LINE 256", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1, NEED_VALNNN},
-        {{}, "SPACE X", CN1_NOW, CN2_SPACE, kAny, 7, kAny, kAny, kAny, NEED_VALNNN},
-        {{}, "SLEEP 5", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 5, NEED_VALNNN},
-        {{}, "SLEEP 10 SECS", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 10, NEED_VALNNN},
-        {{}, "SLEEP 2 MIN", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 120, NEED_VALNNN},
-        {{}, "SLEEP 1 HR", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 3600, NEED_VALNNN},
-        {{}, "SLEEP 3 HOURS", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 10800, NEED_VALNNN},
-        {{},
-         "SLEEP 2000000 HOURS",
-         CN1_NOW,
-         CN2_SLEEP,
-         kAny,
-         0,
-         kAny,
-         kAny,
-         2147483647,
-         NEED_VALNNN},
+        {{}, "SPACE", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 1},
+        {{}, "NOW LINE", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1},
+        {{}, "NOW SLEEP", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 1},
+        {{}, "SPACE 3", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 3},
+        {{}, "SPACE 86", CN1_NOW, CN2_SPACE, PT_SPACE, 0, kAny, kAny, 86},
+        {{}, "SPACE 87", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1},
+        {{}, "SPACE 300", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1},
+        {{}, "LINE 5", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 5},
+        {{}, "LINE 256", CN1_NOW, CN2_LINE, PT_LINE, 0, kAny, kAny, 1},
+        {{}, "SPACE X", CN1_NOW, CN2_SPACE, kAny, 7, kAny, kAny, kAny},
+        {{}, "SLEEP 5", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 5},
+        {{}, "SLEEP 10 SECS", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 10},
+        {{}, "SLEEP 2 MIN", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 120},
+        {{}, "SLEEP 1 HR", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 3600},
+        {{}, "SLEEP 3 HOURS", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 10800},
+        {{}, "SLEEP 2000000 HOURS", CN1_NOW, CN2_SLEEP, kAny, 0, kAny, kAny, 2147483647},
     });
 }
 
 TEST_F(RtnTest, LineBeyondAShallowPage) {
-    if (!ctla::missing(ctla::NEED_VALNNN).empty()) GTEST_SKIP() << "needs valnnn";
     prtlmax = 20;
     ctla::Result r = ctla::compile("SPACE 21");
     EXPECT_EQ(r.node->type2, CN2_LINE);
@@ -308,7 +295,6 @@ TEST_F(RtnTest, CatContinuesTheReadBeforeIt) {
 }
 
 TEST_F(RtnTest, CatFileContinuesThePreviousFile) {
-    if (!ctla::missing(ctla::NEED_QVLFA).empty()) GTEST_SKIP() << "needs qvlfa";
     CN *read = ctla::compile("READ CATA.DAT").node;
     ctla::Result cat = ctla::compile("CAT CATB.DAT");
     EXPECT_EQ(cat.err, 0);
