@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "qvlat.h"
 #include "qvlcm.h"
 #include "qvlcn.h"
+#include "qvleq.h"
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
@@ -66,35 +68,74 @@ inline int chainlen() {
     return n;
 }
 
+// Releases the pointer names and registers the two that every run starts
+// with, "@" (pointer 0) and DIFF (pointer 1), as the driver does.
+inline void atreset() {
+    for (ATREC *at = at1; at != nullptr;) {
+        ATREC *next = at->atnext;
+        vrkgcorf(&at, "atc");
+        at = next;
+    }
+    at1 = atc = nullptr;
+    atmake("");
+    atmake("\xD1\xFF");
+}
+
 struct Ctla {
-    // Starts a fresh analysis: an empty chain, no labels, default switches
-    // and page settings, a statement read from a control file.
+    // Starts a fresh analysis: an empty chain, no labels, no EQU names, no
+    // pointer names but the predefined ones, no files, the run's defaults of
+    // every switch, option and page setting, a statement read from a control
+    // file. Everything a test of the analysers may change is set here, so
+    // that no test depends on the order in which tests run.
     static void reset() {
         static char *area = nullptr;
         if (area == nullptr) area = static_cast<char *>(vrkgcore(CM_WORKLEN, ' ', "cmw"));
         cmwk = area + CM_WK_OFF;
         cmirec = area + CM_IREC_OFF;
+        hd1 = area + CM_HD1_OFF;
+        hd2 = area + CM_HD2_OFF;
+        cmdate = area + CM_DATE_OFF;
+        cmbanner = area + CM_BANNER_OFF;
         ux = area + CM_UX_OFF;
         std::memset(ux, 0, CM_UX_LEN);
         cn1 = cnc = cnlast = cn1act = cnstrt1 = cnin1 = cnw = nullptr;
         lb1 = lbc = nullptr;
         cmselid = 1;
-        lasttype = 0;
-        cmsw2 = cmsw4 = cmsw6 = cmswpr = cmfiles = startsw = 0;
+        lasttype = CN1_NONE;
+        cmsw2 = cmsw3 = cmsw4 = cmsw6 = cmswpr = cmfiles = 0;
+        startsw = START_NONE;
+        cmswpr2 = PR2_LIST;
         cmasa0 = ' ';
         seterr(0);
         cmerrtot = 0;
+        cmerrid = 0;
+        cmargc = 1;
         cmctltot = 1;
         cmparmeq = 0;
+        cmcdwkl = 516;
         prtwmax = 132;
         prtwdat = 100;
         prtlmax = 86;
         prtlrem = 86;
         prreclen = 8;
         cmdumpenc = 0x7C3A;
-        // No file is known yet.
+        // No EQU or environment name, no ENVFAIL text, no substitution.
+        eq1 = eqz = eqc = nullptr;
+        cmfailenv = nullptr;
+        eqretc = nullptr;
+        atreset();
+        // The operand checker's state.
+        fdc = f1 = nullptr;
+        cmchktyp = 0;
+        // No file is known yet, and the file defaults are the run's.
         ff1 = ffc = ffw = ffin1 = ffCARD = ffinlast = nullptr;
         std::memset(static_cast<void *>(&cmffcb), 0, sizeof cmffcb);
+        cmdefdir = nullptr;
+        cmdirsort = 0;
+        cmsubdirs = 0;
+        cmtabsin = 0;
+        cmtabsout = 0;
+        cmzsign = CVZ_LETTERS;
     }
 };
 

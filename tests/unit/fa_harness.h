@@ -18,19 +18,9 @@
 namespace fa {
 
 // Starts a fresh analysis without file records and with the run's file
-// defaults cleared.
+// defaults.
 inline void reset() {
     ctla::Ctla::reset();
-    ff1 = ffc = ffw = ffin1 = ffCARD = ffinlast = nullptr;
-    std::memset(&cmffcb, 0, sizeof cmffcb);
-    cmdefdir = nullptr;
-    cmdirsort = 0;
-    cmsubdirs = 0;
-    cmtabsin = 0;
-    cmtabsout = 0;
-    cmzsign = CVZ_LETTERS;
-    cmsw3 = 0;
-    cmchktyp = 0;
 }
 
 // Compiles the statements in order; the result of the last one.
