@@ -784,17 +784,17 @@ static void ffclose(FFCB *fcb, FFREC *f) {
     if (!(f->ffstat & FST_OPEN)) return;
     int isstream = ffstream(f);
     if (!isstream && f->fd < 0 && f->org != ORG_DIR) return;
+    bool lastfailed = false;
     if (ffoutput(f) && f->bufused > 0 && f->errcode != FF_ERRWRITE) {
         f->errsys = 0;
-        if (!writeok(f)) {
-            vrkferrs(fcb, E_WRFINAL, f->errsys);
-            return;
-        }
+        lastfailed = !writeok(f);
     }
     // Everything handed to the background writer must be on the file
     // before it is closed; a failure there stops the close like a failed
-    // last write.
-    if (f->ffw && !ffwfinish(f)) {
+    // last write. The ring is given back in either case, or it would stay
+    // counted against the files written in the background.
+    if (f->ffw && !ffwfinish(f)) lastfailed = true;
+    if (lastfailed) {
         vrkferrs(fcb, E_WRFINAL, f->errsys);
         return;
     }
