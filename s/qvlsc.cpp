@@ -211,6 +211,15 @@ struct Extent {
 // the file header and the volume label.
 const char *special_end(const char *addr) {
     const char *parms = cmparms != nullptr ? cmparms : "";
+    // The parameter's area is its text and terminator as the run found
+    // them: a statement may write into the terminator (MOVE 'A' TO PARM
+    // fills the one byte of an empty text), so it is measured only once.
+    static const char *parms_measured = nullptr;
+    static size_t parms_len = 0;
+    if (parms != parms_measured) {
+        parms_measured = parms;
+        parms_len = std::strlen(parms) + 1;
+    }
     const Extent areas[] = {
         {cmwk, CM_WORKLEN},
         {reinterpret_cast<const char *>(ffc), ffc != nullptr ? sizeof(FFREC) : 0},
@@ -218,7 +227,7 @@ const char *special_end(const char *addr) {
         {nodsn_text, sizeof nodsn_text},
         {nofname_text, sizeof nofname_text},
         {reinterpret_cast<const char *>(cnc), cnc != nullptr ? sizeof(CN) : 0},
-        {parms, std::strlen(parms) + 1},
+        {parms, parms_len},
         {aawork, static_cast<size_t>(aaworklen)},
         {fsize_copy, sizeof fsize_copy},
         {rba_copy, rba_copy != nullptr ? static_cast<size_t>(WIDE_LEN) : 0u},
