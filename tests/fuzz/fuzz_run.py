@@ -54,6 +54,17 @@ SEED_STATEMENTS = [
     "WRITE OUT.DAT RECFM=VB LRECL=20",
     "WRITE OUT.DAT RECFM=F LRECL=4 FILL X'00'",
     "WRITE OUT.DAT RECFM=V2",
+    "READ IN.DAT RECFM=V2 RDWSIZE=4",
+    "READ IN.DAT RECFM=V2 RDWNUM=4 RDWORDER=LE NORDW",
+    "READ IN.DAT RECFM=V2 RDWSELF=YES RDWORDER=LE",
+    "WRITE OUT.DAT RECFM=V2 RDWNUM=4",
+    "WRITE OUT.DAT RECFM=V2 RDWSIZE=4 RDWORDER=LE LRECL=70000",
+    "READ IN.DAT RECFM=V2 RDWSIZE=3",
+    "READ IN.DAT RECFM=F RDWORDER=LE",
+    "CVPZ 1 3 TO 10 LEN 5 SIGN=ASCII",
+    "UNPK 1 3 TO 10 LEN 5 SIGN EBCDIC",
+    "OPTION SIGN=ASCII",
+    "OPTION SIGN=XX",
     "WRITE OUT.DAT RECFM=MFV",
     "WRITE OUT.TXT EOL=CRLF",
     "WRITE OUT.DAT FROM P 5 LEN 10",
@@ -220,6 +231,8 @@ TOKENS = [
     "RECFM=V2", "RECFM=MFV", "RECFM=U", "EOL", "EOL=CRLF", "EOL=NO",
     "TABS", "TABS=8", "TABS=OFF", "WORKLEN", "W", "FILL", "PAD", "TRUNC",
     "NOTRUNC", "RDW", "NORDW", "BDW", "NOBDW", "STOPAFT", "TIMES", "S",
+    "RDWSIZE=4", "RDWSIZE=2", "RDWNUM=4", "RDWORDER=LE", "RDWORDER=BE", "RDWSELF=YES",
+    "RDWSELF=NO", "RDWSIZE", "SIGN=ASCII", "SIGN=EBCDIC", "SIGN",
     "DATE", "UXLINE", "UXLRECL", "UXPD", "RETCD", "RC", "CN", "PARM",
     "COMRG", "PCB", "RPL", "SQLDA", "SQLCA", "UPSI", "LINE", "ANY", "EOF",
     "DIR", "DATA", "ONES", "ZEROS", "MIXED", "REVERSE", "RANGE", "BY",
@@ -382,9 +395,32 @@ def rand_len(rng, good):
                        0xFFFF, 0x7FFF, 0x8000, rng.randint(0, 0xFFFF)])
 
 
+# Record prefixes of other layouts: (size, byte order, bytes of the length,
+# whether it counts the prefix). GC0, GC1 and GC2 are the variable formats of
+# COBOL programs.
+LAYOUTS = {
+    "GC0": (4, "big", 2, False), "GC1": (4, "big", 4, False), "GC2": (4, "little", 4, False),
+    "V2LE": (2, "little", 2, False), "V2SELF": (2, "big", 2, True), "MIRROR": (4, "little", 2, False),
+}
+
+
+def prefix(rng, layout, n):
+    """The prefix of an n-byte record in a layout: mostly right, sometimes a
+    wrong length or non-zero bytes where the layout has zeros."""
+    size, order, width, self_counting = LAYOUTS[layout]
+    count = rand_len(rng, n + size if self_counting else n)
+    if width == 4 and rng.random() < 0.1:
+        count = rng.choice([0xFFFFFFFF, 0x7FFFFFFF, 0x10000, rng.randrange(1 << 32)])
+    number = (count % (1 << (8 * width))).to_bytes(width, "big")
+    word = number + b"\0" * (size - width)
+    if size > width and rng.random() < 0.1:
+        word = number + bytes([rng.randrange(1, 256)]) + b"\0" * (size - width - 1)
+    return word if order == "big" else word[::-1]
+
+
 def gen_data(rng):
     """A small data file in one of the record formats, often damaged."""
-    fmt = rng.choice(["F", "V", "VB", "V2", "MFV", "U", "RAW"])
+    fmt = rng.choice(["F", "V", "VB", "V2", "MFV", "U", "RAW"] + list(LAYOUTS))
     recs = [bytes(rng.randrange(256) if rng.random() < 0.3 else rng.choice(b"ABCXYZ 0123")
                   for _ in range(rng.choice([0, 1, 2, 5, 10, 80, 300, 5000])))
             for _ in range(rng.randint(0, 6))]
@@ -402,6 +438,8 @@ def gen_data(rng):
             data = b"".join(blocks)
     elif fmt == "V2":
         data = b"".join(be(rand_len(rng, len(r)), 2) + r for r in recs)
+    elif fmt in LAYOUTS:
+        data = b"".join(prefix(rng, fmt, len(r)) + r for r in recs)
     elif fmt == "MFV":
         hdr = bytearray(rng.randrange(256) for _ in range(128))
         if rng.random() < 0.5:
@@ -505,7 +543,10 @@ def out_params(rng):
         "RECFM=" + rng.choice(["F", "FB", "V", "VB", "V2", "MFV", "U"]), "LRECL=" + small(rng),
         "EOL=" + rng.choice(["CRLF", "LF", "CR", "NO", "X'7C'", "'--'"]), "FILL X'00'", "PAD '*'",
         "TRUNC", "NOTRUNC", "RDW", "NORDW", "BDW", "NOBDW", "TABS=" + rng.choice(["OFF", "4", "8"]),
-        "BLKSIZE=" + small(rng), "RESET", "APPEND", "FROM " + field(rng)], rng.randint(0, 3)))
+        "BLKSIZE=" + small(rng), "RESET", "APPEND", "FROM " + field(rng),
+        "RECFM=V2 " + rng.choice(["RDWSIZE=4", "RDWNUM=4", "RDWNUM=4 RDWORDER=LE", "RDWSELF=YES",
+                                  "RDWORDER=LE", "RDWSIZE=" + small(rng)])],
+        rng.randint(0, 3)))
 
 
 def operation(rng):
@@ -531,6 +572,9 @@ def operation(rng):
                                              "CVCP", "PACK", "UNPK", "PACKB", "UNPKB"]),) +
                                 (lambda a: (a, a + rng.choice([0, 1, 3, 4, 7, 15])))(rng.randint(1, 100)) +
                                 (n(),)),
+            "%s %s AT %s TO %s AT %s SIGN=%s" % (rng.choice(["CVPZ", "UNPK", "CVBZ", "UNPKB"]),
+                                                 rng.choice([2, 3, 4]), n(), rng.choice([3, 5, 7]),
+                                                 n(), rng.choice(["ASCII", "EBCDIC"])),
             "P %s LEN %s OR X'80'" % (n(), n()), "P %s = 'ABC'" % n(),
             "P %s LEN 1 AND X'0F'" % n(),
             "RANDOM 4 AT %s TYPE=B RANGE 1 %s" % (n(), n()),
@@ -594,7 +638,8 @@ def action(rng):
         return "LOG " + value(rng) + rng.choice(["", " STOPAFT 2"])
     if form < 7 and CLEAN[0]:
         return "WRITE " + rng.choice(["OUT.DAT", "OUT2.DAT"]) + " " + " ".join(rng.sample([
-            "RECFM=" + rng.choice(["F", "FB", "V", "VB", "V2", "MFV", "U"]),
+            "RECFM=" + rng.choice(["F", "FB", "V", "VB", "V2", "MFV", "U", "V2 RDWSIZE=4",
+                                   "V2 RDWNUM=4", "V2 RDWNUM=4 RDWORDER=LE"]),
             "LRECL=" + rng.choice(["4", "80", "300"]), "EOL=" + rng.choice(["CRLF", "LF", "CR"]),
             "FILL X'00'", "TRUNC", "NOTRUNC", "RESET", "APPEND"], rng.randint(0, 2)))
     if form < 7:
@@ -623,6 +668,12 @@ READ_PARAMS = {
     "V": ["RECFM=V", "RECFM=V NORDW", "LRECL=V"],
     "VB": ["RECFM=VB", "RECFM=VB NORDW", "RECFM=VB BDW RDW"],
     "V2": ["RECFM=V2", "RECFM=V2 RDW"],
+    "GC0": ["RECFM=V2 RDWSIZE=4", "RECFM=V2 RDWSIZE=4 NORDW", "RECFM=V2 RDWSIZE=4 RDW LRECL=%d"],
+    "GC1": ["RECFM=V2 RDWNUM=4", "RECFM=V2 RDWNUM=4 LRECL=%d", "RECFM=V2 RDWNUM=4 NORDW"],
+    "GC2": ["RECFM=V2 RDWNUM=4 RDWORDER=LE", "RECFM=V2 RDWSIZE=4 RDWNUM=4 RDWORDER=LE RDW"],
+    "V2LE": ["RECFM=V2 RDWORDER=LE", "RECFM=V2 RDWORDER=LE NORDW"],
+    "V2SELF": ["RECFM=V2 RDWSELF=YES", "RECFM=V2 RDWSELF=YES RDW"],
+    "MIRROR": ["RECFM=V2 RDWSIZE=4 RDWORDER=LE", "RECFM=V2 RDWSIZE=4 RDWORDER=LE NORDW"],
     "MFV": ["RECFM=MFV", "RECFM=MFV RDW"],
     "U": ["", "EOL=CRLF", "EOL=CR", "EOL=LF", "EOL=NO LRECL=%d", "EOL=X'7C'", "TABS=8 WORKLEN 300",
           "RECFM=U LRECL=%d", "TABS=4 W 500", "EOL='\t'"],
@@ -665,6 +716,7 @@ def gen_program_body(rng, fmt, fmt2):
     for _ in range(rng.choice([0, 0, 0, 0, 1, 2])):
         if CLEAN[0]:
             st.append(rng.choice(["OPTION PD 12 PW 80", "OPTION NOPSUM", "OPTION DW 20", "OPTION REPORT",
+                                  "OPTION SIGN=ASCII",
                                   "OPTION PRRECLEN NO", "OPTION DUMPENC XY", "EQU N 5",
                                   "OPTION HEAD 'MONTHLY RUN'", "OPTION FILL", "OPTION RC_KEYNF 4"]))
         else:
