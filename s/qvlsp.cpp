@@ -115,17 +115,18 @@ int do_print() {
 // (the first 26 without any RANGE).
 const char gen_charset[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 +-=,./*()_!:@#$";
 
-// genval: the next value of the generator of the GEN node cnc, 0-based (the
-// range's low value - 1 plus an offset below its count); the value + 1 goes
-// into the work word. -1 when the range is empty or the generator cannot
-// reach it (a state whose high half is 0 never leaves it).
-int64_t genval() {
+// genval: draws the next value of the generator of the GEN node cnc into
+// *value, 0-based (the range's low value - 1 plus an offset below its
+// count, so 0 or below for a range that reaches 1 or below); the value + 1
+// goes into the work word. False when the range is empty or the generator
+// cannot reach it (a state whose high half is 0 never leaves it).
+bool genval(int64_t *value) {
     FLD *range = cnc->cnfld2;
     FLD *state = cnc->cnfld4;
     FLD *word = cnc->cnfld3;
-    if (range == nullptr || state == nullptr || word == nullptr) return -1;
+    if (range == nullptr || state == nullptr || word == nullptr) return false;
     int count = range->fdlval;
-    if (count <= 0) return -1;
+    if (count <= 0) return false;
     int modulus = count | GEN_MODMASK;
     uint32_t word32 = static_cast<uint32_t>(state->fdpval);
     int e = static_cast<int16_t>(word32 >> GEN_HALF);
@@ -139,18 +140,19 @@ int64_t genval() {
         state->fdpval = static_cast<int32_t>(next);
         int r = static_cast<int>(next % static_cast<uint32_t>(modulus));
         if (r >= count) continue;
-        int64_t value = static_cast<int64_t>(r) + range->fdpval;
+        *value = static_cast<int64_t>(r) + range->fdpval;
         if (word->fddata != nullptr)
-            cvli(word->fddata, GEN_WORDLEN, static_cast<int32_t>(value + 1));
-        return value;
+            cvli(word->fddata, GEN_WORDLEN, static_cast<int32_t>(*value + 1));
+        return true;
     }
-    return -1;
+    return false;
 }
 
 // GEN, RANDOM: a drawn number converted into the target, or a character
 // target filled with drawn characters.
 int do_gen() {
-    if (genval() < 0) return op_failed();
+    int64_t drawn;
+    if (!genval(&drawn)) return op_failed();
     if (cnc->cnval != CVC_UNPKB) {  // a number target: binary to its type
         int rc = cvxx(cnc->cnval);
         if (rc == -1) return EX_NEXT;
@@ -168,9 +170,9 @@ int do_gen() {
         setlen = range->fdlval;
     }
     for (int i = 0; i < len; ++i) {
-        int64_t at = genval();
-        // A numeric RANGE may reach past the character set.
-        if (at < 0 || at >= setlen) return op_failed();
+        int64_t at;
+        // A numeric RANGE may reach past either end of the character set.
+        if (!genval(&at) || at < 0 || at >= setlen) return op_failed();
         target[i] = set[at];
     }
     return EX_NEXT;
