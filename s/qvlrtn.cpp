@@ -105,13 +105,16 @@ int cat_rtn() {
     return err;
 }
 
-// Targets of GOTO that are keywords rather than labels.
+// Targets of GOTO that are keywords rather than labels. DUMP, PDUMP and BOF
+// are known but have nothing to do when the program runs: they are refused
+// as not supported (error 1), as the PDUMP statement is.
 static const struct {
     const char *word;
     int code;
+    bool runs;  // the target has an action at run time
 } gotokws[] = {
-    {"GET", CN2_GET},   {"EOJ", CN2_EOJ},     {"CANCEL", CN2_CANCEL},
-    {"DUMP", CN2_DUMP}, {"PDUMP", CN2_PDUMP}, {"BOF", CN2_GOBOF},
+    {"GET", CN2_GET, true},    {"EOJ", CN2_EOJ, true},      {"CANCEL", CN2_CANCEL, true},
+    {"DUMP", CN2_DUMP, false}, {"PDUMP", CN2_PDUMP, false}, {"BOF", CN2_GOBOF, false},
 };
 
 // goto_rtn: GOTO (46) a keyword target or a label; DO, GOSUB, PERFORM (43)
@@ -120,6 +123,7 @@ int goto_rtn(int code) {
     if (code == CN2_GOTO) {
         for (const auto &kw : gotokws) {
             if (tokt(kw.word) != nullptr) {
+                if (!kw.runs) return notyet_rtn(kw.code);
                 cnc->type2 = kw.code;
                 return 0;
             }

@@ -240,11 +240,11 @@ TEST_F(CtlaTest, VerbTable) {
         {"OUTPUT PRINT", CN2_PRINT, 0},
         {"NOW PRINT", CN2_PRINT, 0},
         {"NOW GOTO GET", CN2_GET, 0},
-        {"GOTO BOF", CN2_GOBOF, 0},
+        {"GOTO BOF", CN2_GOBOF, 1},
         {"GOTO EOJ", CN2_EOJ, 0},
         {"GOTO CANCEL", CN2_CANCEL, 0},
-        {"GOTO DUMP", CN2_DUMP, 0},
-        {"GOTO PDUMP", CN2_PDUMP, 0},
+        {"GOTO DUMP", CN2_DUMP, 1},
+        {"GOTO PDUMP", CN2_PDUMP, 1},
         {"GO TO EOJ", CN2_EOJ, 0},
     };
     for (const Verb &v : verbs) {

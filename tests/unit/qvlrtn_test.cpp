@@ -164,18 +164,22 @@ TEST_F(RtnTest, PageWidthMarksTheHeadingsForRebuilding) {
     EXPECT_EQ(cmswpr & SWPR_HEADOK, 0);
 }
 
+// GOTO and DO with a label or a keyword target; the keyword targets that have
+// no action at run time (BOF, DUMP, PDUMP) are not supported (error 1).
 TEST_F(RtnTest, GotoAndDoTargets) {
     struct Case {
         const char *stmt;
         int code, err;
         const char *label;  // null: no label
     } cases[] = {
-        {"GOTO L1", CN2_GOTO, 0, "L1"},      {"GO TO L1", CN2_GOTO, 0, "L1"},
-        {"GO L1", CN2_GOTO, 18, "L1"},       {"GOTO EOJX", CN2_GOTO, 0, "EOJX"},
-        {"GOTO EOJ", CN2_EOJ, 0, nullptr},   {"GOTO GET", CN2_GET, 0, nullptr},
-        {"DO SUB1", CN2_DO, 0, "SUB1"},      {"GOSUB SUB1", CN2_DO, 0, "SUB1"},
-        {"PERFORM SUB1", CN2_DO, 0, "SUB1"}, {"NOW GOTO", CN2_GOTO, 5, nullptr},
-        {"NOW DO", CN2_DO, 5, nullptr},
+        {"GOTO L1", CN2_GOTO, 0, "L1"},        {"GO TO L1", CN2_GOTO, 0, "L1"},
+        {"GO L1", CN2_GOTO, 18, "L1"},         {"GOTO EOJX", CN2_GOTO, 0, "EOJX"},
+        {"GOTO EOJ", CN2_EOJ, 0, nullptr},     {"GOTO GET", CN2_GET, 0, nullptr},
+        {"DO SUB1", CN2_DO, 0, "SUB1"},        {"GOSUB SUB1", CN2_DO, 0, "SUB1"},
+        {"PERFORM SUB1", CN2_DO, 0, "SUB1"},   {"NOW GOTO", CN2_GOTO, 5, nullptr},
+        {"NOW DO", CN2_DO, 5, nullptr},        {"GOTO CANCEL", CN2_CANCEL, 0, nullptr},
+        {"GOTO BOF", CN2_GOBOF, 1, nullptr},   {"GOTO DUMP", CN2_DUMP, 1, nullptr},
+        {"GOTO PDUMP", CN2_PDUMP, 1, nullptr},
     };
     for (const Case &c : cases) {
         Ctla::reset();
