@@ -299,6 +299,9 @@ static void ggsetup(const char *argv0) {
 // ---------------------------------------------------------------------------
 // Step 3: the site-options file.
 
+// The spellings of the OPTION keyword, the only statement of "quarvel.nam".
+static const char option_words[] = "OPT,OPTION,OPTIONS";
+
 // Reads "quarvel.nam": every line must be a complete OPTION statement.
 // Returns false when the file was not found.
 static bool ggnam() {
@@ -315,7 +318,12 @@ static bool ggnam() {
         TK *first = tokfu();
         if (!first) continue;
         if (strncmp(first->str, "/*", 2) == 0) break;
-        if (strncmp(first->str, "OPT", 3) == 0 && toktoto > 1) qvlctla();
+        // Only the OPTION keyword's own spellings make an OPTION statement:
+        // any other line, whatever it begins with, is left unused.
+        if (toktoto > 1 && tokt(option_words) != nullptr) {
+            tokrest();
+            qvlctla();
+        }
         if (tokfu()) fprintf(cmlogfil, "Syntax err in quarvel.nam :%d\n", cmctltot);
     }
     fclose(nam);
