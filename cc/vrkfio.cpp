@@ -1983,7 +1983,37 @@ FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     bool plain_lines = f->recfm == RECFM_U && !f->eol && !(f->ffstrm & FSTRM_CARD);
     if (rec && f->recfm == RECFM_F) f->ffquick = FQ_READF;
     if (rec && plain_lines) f->ffquick = FQ_READU;
+    if (rec && f->recfm == RECFM_V) f->ffquick = FQ_READV;
     return rec;
+}
+
+// vrkfio_readv: the quick step of a V record (see vrkfio.h): its descriptor
+// word and data lie in the buffer, inside the block being read (or in a file
+// without block descriptors), and the word is a valid record descriptor.
+// Everything else (a block descriptor, a refill, a bad word) takes the call.
+char *vrkfio_readv(FFCB *fcb) {
+    FFREC *f = fcb->ffcur;
+    bool in_block = f->blklen != 0 || (f->ffstrm & FSTRM_NOBDW);
+    if (!in_block || f->bufleft < FF_VLOOK || (f->ffopt & FOPT_RESYNC)) return nullptr;
+    char *p = f->buf + f->bufused;
+    int d = valrdw(f, p);
+    if (d < FF_RDWV || d > f->bufleft) return nullptr;
+    bool blocked = f->blklen != 0 && !(f->ffstrm & FSTRM_NOBDW);
+    if (blocked && f->blkused + d > f->blklen) return nullptr;
+    fcb->errmsg = nullptr;
+    f->fftab = 0;
+    ffeat(f, d);
+    if (d > f->maxrec) f->maxrec = d;
+    if (blocked) {
+        f->blkused += d;
+        if (f->blkused == f->blklen) f->blklen = 0;
+    }
+    int skip = (f->ffrdw & FRDW_STRIP) ? f->rdwlen : 0;
+    f->reclen = d - skip;
+    f->eolseen = 0;
+    f->rba = getrba(f);
+    ++f->reccnt;
+    return p + skip;
 }
 
 // vrkfio_readu: the quick step of a line (see vrkfio.h). The line must end

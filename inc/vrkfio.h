@@ -324,6 +324,7 @@ enum : unsigned char {
     FQ_WRITEF = 0x02,  // the next F write goes to the buffer unless it is full
     FQ_READU = 0x04,   // the next line may be in the buffer, ended by a line feed
     FQ_WRITEU = 0x08,  // the next line and its 1-byte line end go to the buffer unless full
+    FQ_READV = 0x10,   // the next V record may be in the buffer, inside the block being read
 };
 
 // The most recent block of an input file's buffer: the whole buffer when a
@@ -387,10 +388,14 @@ char *vrkfio(FFCB *fcb, int fn, char *area, int len);
 // its ffquick mark allows and the record needs nothing but the buffer. They
 // return null (false) without any effect when vrkfio must be called.
 char *vrkfio_readu(FFCB *fcb);  // a line ended by a line feed in the buffer
+char *vrkfio_readv(FFCB *fcb);  // a V record inside the block being read
 
 inline char *vrkfio_readq(FFCB *fcb) {
     FFREC *f = fcb->ffcur;
-    if (!(f->ffquick & FQ_READF)) return (f->ffquick & FQ_READU) ? vrkfio_readu(fcb) : nullptr;
+    if (!(f->ffquick & FQ_READF)) {
+        if (f->ffquick & FQ_READU) return vrkfio_readu(fcb);
+        return (f->ffquick & FQ_READV) ? vrkfio_readv(fcb) : nullptr;
+    }
     int len = f->lrecl;
     if (f->bufleft < len || f->bufleft <= 1) return nullptr;
     fcb->errmsg = nullptr;

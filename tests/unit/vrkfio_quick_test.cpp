@@ -108,6 +108,31 @@ std::string mixed_lines(int lrecl, unsigned seed) {
     return text;
 }
 
+// V records of random lengths (descriptors included, at most lrecl) in
+// blocks of at most blksize bytes, each block with its descriptor word when
+// bdw; with bad, one record descriptor in the middle has a non-zero second
+// half. Several buffers' worth.
+std::string v_records(int lrecl, int blksize, unsigned seed, bool bdw, bool bad = false) {
+    std::mt19937 gen(seed);
+    auto word = [](int n) { return std::string{char(n >> 8), char(n & 255), 0, 0}; };
+    std::string file;
+    int made = 0;
+    while (file.size() < 3 * FF_IOLEN) {
+        std::string block;
+        int room = blksize - (bdw ? 4 : 0);
+        for (;;) {
+            int len = 5 + static_cast<int>(gen() % (lrecl - 4));
+            if (static_cast<int>(block.size()) + len > room) break;
+            std::string rec = word(len);
+            for (int i = 4; i < len; ++i) rec += static_cast<char>('a' + gen() % 26);
+            if (bad && ++made == 3000) rec[3] = 1;
+            block += rec;
+        }
+        file += (bdw ? word(static_cast<int>(block.size()) + 4) : "") + block;
+    }
+    return file;
+}
+
 TEST_F(QuickTest, ReadsMatchTheFullCall) {
     struct Case {
         const char *what;
@@ -125,13 +150,25 @@ TEST_F(QuickTest, ReadsMatchTheFullCall) {
         {"U EOL=LF given", RECFM_U, 80, "\n", mixed_lines(80, 6), false},
         {"U EOL=CRLF given", RECFM_U, 80, "\r\n", mixed_lines(80, 7), false},
         {"empty file", RECFM_U, 80, "-", "", false},
+        {"VB in blocks", RECFM_V, 200, "-", v_records(200, 1000, 8, true), true},
+        {"VB, records up to the whole block", RECFM_V, 996, "-", v_records(996, 1000, 9, true),
+         true},
+        {"V without block descriptors", RECFM_V, 200, "-", v_records(200, 1000, 10, false), true},
+        {"VB, a bad descriptor", RECFM_V, 200, "-", v_records(200, 1000, 11, true, true), true},
+        {"VB NORDW", RECFM_V, 200, "+", v_records(200, 1000, 12, true), true},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         put("IN.DAT", c.data);
         FFREC *full = mkfile("IN", "DAT", FMODE_IN, c.recfm, c.lrecl);
         FFREC *quick = mkfile("IN", "DAT", FMODE_IN, c.recfm, c.lrecl);
-        if (c.eol != "-") {
+        if (c.recfm == RECFM_V) {
+            full->bufsize = quick->bufsize = 1000;
+            if (c.eol == "+") {  // NORDW: the records are handed over without their descriptor
+                full->ffrdw |= FRDW_STRIP;
+                quick->ffrdw |= FRDW_STRIP;
+            }
+        } else if (c.eol != "-") {
             seteolstr(full, c.eol);
             seteolstr(quick, c.eol);
         }
