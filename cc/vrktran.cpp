@@ -2,6 +2,12 @@
 // 256-byte tables that map every byte value (ASCII/EBCDIC, case, printable).
 #include "vrktran.h"
 
+#include <cstdint>
+#include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 // ASCII to EBCDIC. The printable characters follow the usual EBCDIC
 // assignment ("[" AD, "]" BD, "^" 5F, "!" 5A, "|" 4F); the control characters
 // and 0x80-0xFF complete a permutation, so every byte survives a round trip.
@@ -206,4 +212,93 @@ int vrktran(char *text, int len, const char *from, const char *to) {
         }
     }
     return count;
+}
+
+// ----------------------------------------------------------------------
+// Translation of a field through a 256-byte table
+
+namespace {
+
+// The bytes of src[0..n) through table into dst, 8 at a time into a word
+// so that the stores do not wait on the table loads before them.
+void trbywords(unsigned char *dst, const unsigned char *src, size_t n, const unsigned char *table) {
+    size_t i = n;
+    while (i >= sizeof(uint64_t)) {
+        i -= sizeof(uint64_t);
+        uint64_t word = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        for (size_t k = sizeof(uint64_t); k-- > 0;) word = word << 8 | table[src[i + k]];
+#else
+        for (size_t k = 0; k < sizeof(uint64_t); ++k) word = word << 8 | table[src[i + k]];
+#endif
+        memcpy(dst + i, &word, sizeof word);
+    }
+    while (i-- > 0) dst[i] = table[src[i]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same 64 bytes at a time where the processor can look up bytes in
+// 128-byte tables: the two halves of the table are looked up by the low
+// seven bits of each byte and its top bit picks the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i trlookup(
+    __m512i bytes, __m512i low0, __m512i low1, __m512i high0, __m512i high1) {
+    __m512i low = _mm512_permutex2var_epi8(low0, bytes, low1);
+    __m512i high = _mm512_permutex2var_epi8(high0, bytes, high1);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void trbytables(unsigned char *dst,
+                                                                       const unsigned char *src,
+                                                                       size_t n,
+                                                                       const unsigned char *table) {
+    const __m512i low0 = _mm512_loadu_si512(table);
+    const __m512i low1 = _mm512_loadu_si512(table + 64);
+    const __m512i high0 = _mm512_loadu_si512(table + 128);
+    const __m512i high1 = _mm512_loadu_si512(table + 192);
+    // The bytes before the last whole 64 first, through a mask that keeps to
+    // the field: a masked load after the stores of this field would wait for them.
+    size_t i = n % 64;
+    for (size_t k = 0; k < i; ++k) dst[k] = table[src[k]];
+    for (; i < n; i += 64) {
+        __m512i bytes = _mm512_loadu_si512(src + i);
+        _mm512_storeu_si512(dst + i, trlookup(bytes, low0, low1, high0, high1));
+    }
+}
+
+bool has_bytetables() {
+    static const bool has = __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+    return has;
+}
+#endif
+
+// Whether the n bytes at a and the m bytes at b share a byte.
+bool overlaps(const void *a, size_t n, const void *b, size_t m) {
+    uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    return x < y + m && y < x + n;
+}
+
+}  // namespace
+
+bool vrktrportable = false;
+
+// vrktr256: dst[k] = table[src[k]] for the n bytes, as if from the last
+// byte to the first (which is what TRAN promises). dst may be src itself. When dst overlaps src in
+// another way, or the table lies in dst, the order of the bytes decides what
+// later bytes see, and they are translated one at a time in that order.
+void vrktr256(char *dst, const char *src, int n, const unsigned char *table) {
+    if (n <= 0) return;
+    auto *to = reinterpret_cast<unsigned char *>(dst);
+    const auto *from = reinterpret_cast<const unsigned char *>(src);
+    size_t len = static_cast<size_t>(n);
+    bool in_order = (dst != src && overlaps(dst, len, src, len)) || overlaps(dst, len, table, 256);
+    if (in_order) {
+        for (size_t k = len; k-- > 0;) to[k] = table[from[k]];
+        return;
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_bytetables() && !vrktrportable) return trbytables(to, from, len, table);
+#endif
+    trbywords(to, from, len, table);
 }

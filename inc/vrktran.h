@@ -9,3 +9,9 @@ extern unsigned char ttab_lc[256];  // lower case
 extern unsigned char ttab_tc[264];  // printable filter; the last 8 bytes are zero
 
 int vrktran(char *text, int len, const char *from, const char *to);
+
+// The n bytes at src through the 256-byte table into dst (dst may be src).
+void vrktr256(char *dst, const char *src, int n, const unsigned char *table);
+// Set by tests only: vrktr256 takes its portable path even where the
+// processor could look bytes up 64 at a time.
+extern bool vrktrportable;

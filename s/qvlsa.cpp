@@ -22,6 +22,7 @@
 #include "qvlga.h"
 #include "qvlss.h"
 #include "vrkcv.h"
+#include "vrktran.h"
 
 namespace {
 
@@ -618,10 +619,8 @@ void satran() {
         scbad();
         return;
     }
-    const unsigned char *tab = reinterpret_cast<const unsigned char *>(table);
     int n = dstlen < srclen ? dstlen : srclen;
-    for (int k = n - 1; k >= 0; --k)
-        dst[k] = static_cast<char>(tab[static_cast<unsigned char>(src[k])]);
+    vrktr256(dst, src, n, reinterpret_cast<const unsigned char *>(table));
 }
 
 }  // namespace

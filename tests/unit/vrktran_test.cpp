@@ -110,3 +110,64 @@ TEST(Vrktran, SubstitutesByPosition) {
         EXPECT_EQ(memcmp(buf, c.expect, sizeof buf), 0) << c.text << " -> " << buf;
     }
 }
+
+namespace {
+
+// What TRAN promises: from the last byte to the first, one byte at a time.
+void tr_one_by_one(unsigned char *dst, const unsigned char *src, int n, const unsigned char *t) {
+    for (int k = n - 1; k >= 0; --k) dst[k] = t[src[k]];
+}
+
+}  // namespace
+
+// Translation of a field through a table: every length around the 8- and
+// 64-byte steps, in place, into another area, over areas that overlap in
+// either direction and with the table inside the target; the bytes must be
+// those of the byte-by-byte translation from the last byte to the first.
+TEST(Vrktr256, MatchesTheByteByByteTranslation) {
+    unsigned seed = 18;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    unsigned char table[256];
+    for (auto &b : table) b = static_cast<unsigned char>(next());
+    const int kArea = 1024;
+    enum {
+        IN_PLACE,
+        OTHER,
+        SHIFTED_UP,
+        SHIFTED_DOWN,
+        TABLE_IN_TARGET
+    } kinds[] = {IN_PLACE, OTHER, SHIFTED_UP, SHIFTED_DOWN, TABLE_IN_TARGET};
+    for (int portable = 0; portable < 2; ++portable) {
+        vrktrportable = portable != 0;
+        for (auto kind : kinds) {
+            for (int n = 0; n <= 300; ++n) {
+                unsigned char want[kArea], got[kArea];
+                for (int i = 0; i < kArea; ++i)
+                    want[i] = got[i] = static_cast<unsigned char>(next());
+                int src = 100, dst = 100;
+                const unsigned char *tw = table, *tg = table;
+                switch (kind) {
+                    case IN_PLACE: break;
+                    case OTHER: dst = 500; break;
+                    case SHIFTED_UP: dst = 103; break;
+                    case SHIFTED_DOWN: dst = 97; break;
+                    case TABLE_IN_TARGET:
+                        dst = 600;
+                        tw = want + 600 +
+                             n / 2;  // the table's bytes change as the target is written
+                        tg = got + 600 + n / 2;
+                        break;
+                }
+                tr_one_by_one(want + dst, want + src, n, tw);
+                vrktr256(reinterpret_cast<char *>(got + dst), reinterpret_cast<char *>(got + src),
+                         n, tg);
+                ASSERT_EQ(std::memcmp(want, got, kArea), 0)
+                    << "kind " << kind << " length " << n << " portable " << portable;
+            }
+        }
+    }
+    vrktrportable = false;
+}
