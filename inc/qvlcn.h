@@ -151,8 +151,9 @@ enum : int {
     CNF_RBA = 0x010000,      // file: read by relative byte address (RBA)
     CNF_REC = 0x020000,      // file: read by record number (REC, ISN)
     CNF_DUMPALL = 0x040000,  // DUMPALL ON: dump all of the record
-    CNF_CONSTKEY = 0x100000,        // file: the key operand is a constant (literal or number)
-    CNF_KEYED = CNF_KGE | CNF_KEY,  // key access of any form
+    CNF_CONSTKEY = 0x100000,  // file: the key operand is a constant (literal or number)
+    CNF_QUICK = 0x200000,     // condition: a quick form of its operands, number cnval - 1, is kept
+    CNF_KEYED = CNF_KGE | CNF_KEY,                                   // key access of any form
     CNF_ACCESS = CNF_KGE | CNF_START | CNF_KEY | CNF_RBA | CNF_REC,  // every keyed bit
 };
 
@@ -166,7 +167,7 @@ struct CN {
     int type1;      // CN_TYP1
     int type2;      // CN_TYP2 (a small test code for conditions)
     int type3;      // print type; FLAG kind; SPACE/LINE print type
-    int cnval;      // operation-dependent number
+    int cnval;      // operation-dependent number; CNF_QUICK conditions: their quick form + 1
     FLD *cnfld1;    // first operand; the field tested by a condition
     FLD *cnfld2;    // second operand
     FLD *cnfld3;    // third operand; the value compared with; the LOG reply field

@@ -2,6 +2,7 @@
 // steer along their true and false links, actions are carried out, and the
 // end of an input file or a STOPAFT count reshapes the program.
 #include <cstring>
+#include <initializer_list>
 
 #include "qvlat.h"
 #include "qvlcm.h"
@@ -12,6 +13,7 @@
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkfio.h"
+#include "vrkgcore.h"
 
 int t2;
 int ans;
@@ -22,6 +24,7 @@ char *cmp3;
 int cml3;
 int cmerrmsk;
 int cmsw1;
+bool ssdiffseen = true;
 
 namespace {
 
@@ -128,8 +131,114 @@ void charcmp() {
             }
         }
     }
-    updateat(AT_DIFF, diff);
+    // Only a program that can look at DIFF or UXADIFF pays for keeping them.
+    if (ssdiffseen) updateat(AT_DIFF, diff);
     setans();
+}
+
+// The quick form of a condition that compares a field of the record with a
+// literal, both of a length fixed when the statement was compiled (the
+// common condition): what its operands come to, found once when selection
+// starts. Such a condition is marked CNF_QUICK and keeps the index + 1 of
+// its form in cnval, which conditions do not use otherwise. No statement
+// can look at such a node: only a node's own operands reach its bytes.
+struct SSQUICK {
+    int pos;                     // 0-based position of the field in the record
+    int flen;                    // the field's length
+    const unsigned char *value;  // the literal
+    int vlen;                    // its length
+};
+SSQUICK *ssquick;  // the quick forms (id "ssq"), null when there are none
+
+// Whether condition n is of the quick form: a character comparison (codes 1
+// to 6, no scan) of a plain record position with a literal, each of a
+// constant length or borrowing the other's. *q receives the form.
+bool quickform(const CN *n, SSQUICK *q) {
+    const FLD *f = n->cnfld1;
+    const FLD *v = n->cnfld3;
+    if (n->type2 < CC_EQ || n->type2 > CC_LE || (n->cnflags & CNF_SCAN)) return false;
+    if (f == nullptr || v == nullptr || f->fdpkind != POS_NUM || v->fdpkind != POS_ADDR)
+        return false;
+    if (((f->fdpflags | v->fdpflags) & (FDP_VALUE | FDP_CHAIN)) != 0) return false;
+    if (((f->fdlflags | v->fdlflags) & (FDL_CHAIN | FDL_MINUS)) != 0) return false;
+    if (f->fdtype == STR_BIN || f->fdtype == STR_PACKED) return false;
+    if (f->fdlkind == LEN_CONST && v->fdlkind == LEN_CONST) {
+        q->flen = f->fdlval;
+        q->vlen = v->fdlval;
+    } else if (f->fdlkind == LEN_OP3 && v->fdlkind == LEN_CONST) {
+        q->flen = q->vlen = v->fdlval;
+    } else if (f->fdlkind == LEN_CONST && v->fdlkind == LEN_OP1) {
+        q->flen = q->vlen = f->fdlval;
+    } else {
+        return false;
+    }
+    // A name of the common work area may be cut at its end by the general
+    // evaluation; a literal lies elsewhere.
+    const char *value = v->fddata;
+    if (value == nullptr || (value >= cmwk && value < cmwk + CM_WORKLEN)) return false;
+    if (f->fdpval < 0 || q->flen < 0 || q->vlen < 0) return false;
+    q->pos = f->fdpval;
+    q->value = reinterpret_cast<const unsigned char *>(value);
+    return true;
+}
+
+// Gives every condition of the quick form its form.
+void quickforms() {
+    int count = 0;
+    for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next)
+        if (is_condition(n)) ++count;
+    if (count == 0) return;
+    ssquick = vrkgnew<SSQUICK>(count * static_cast<int>(sizeof(SSQUICK)), 0, "ssq");
+    int made = 0;
+    for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
+        if (is_condition(n)) n->cnflags &= ~CNF_QUICK;
+        if (is_condition(n) && quickform(n, &ssquick[made])) {
+            n->cnval = ++made;
+            n->cnflags |= CNF_QUICK;
+        }
+    }
+}
+
+// The answer of comparison code t2 (CC_EQ to CC_LE) for a field lower,
+// equal or higher than the value.
+const unsigned char ssanswers[CC_LE + 1][3] = {
+    {0, 0, 0},  // no code 0
+    {0, 1, 0},  // EQ
+    {1, 0, 0},  // LT
+    {0, 0, 1},  // GT
+    {1, 0, 1},  // NE
+    {0, 1, 1},  // GE
+    {1, 1, 0},  // LE
+};
+
+// The character comparison of a condition of the quick form q: false
+// (nothing done) when the field does not lie wholly in the record area,
+// which the general evaluation cuts or counts. The results are those of
+// charcmp, the operands left in cmp1/cml1 and cmp3/cml3 as it has them.
+bool quickcmp(const SSQUICK *q) {
+    if (q->flen > aarecarea() - q->pos) return false;
+    const unsigned char *field = reinterpret_cast<const unsigned char *>(aacmcir) + q->pos;
+    const unsigned char *value = q->value;
+    cmp1 = aacmcir + q->pos;
+    cml1 = q->flen;
+    cmp3 = const_cast<char *>(reinterpret_cast<const char *>(value));
+    cml3 = q->vlen;
+    int common = q->flen < q->vlen ? q->flen : q->vlen;
+    int at = 0;
+    while (at < common && field[at] == value[at]) ++at;
+    if (at < common) {
+        cf = static_cast<long>(field[at]) - value[at];
+    } else {
+        // The longer side's bytes after the other's end are compared with the pad.
+        unsigned char pad = static_cast<unsigned char>(cnc->cnfill);
+        const unsigned char *longer = q->flen > q->vlen ? field : value;
+        int end = q->flen > q->vlen ? q->flen : q->vlen;
+        while (at < end && longer[at] == pad) ++at;
+        cf = at == end ? 0 : q->flen > q->vlen ? 1 : -1;
+    }
+    if (ssdiffseen) updateat(AT_DIFF, cf != 0 ? cmp1 + at : nullptr);
+    ans = ssanswers[t2][cf < 0 ? 0 : cf == 0 ? 1 : 2];
+    return true;
 }
 
 // One side of a numeric comparison as a 32-bit number; false when the side
@@ -325,6 +434,7 @@ void do_if() {
             break;
         }
         default: {
+            if ((cnc->cnflags & CNF_QUICK) && quickcmp(&ssquick[cnc->cnval - 1])) break;
             if (cnc->cnfld3 == nullptr || qvlsc(cnc->cnfld3) == nullptr) {
                 elem1bad();
                 break;
@@ -550,8 +660,62 @@ void do_then() {
     }
 }
 
+namespace {
+
+// Whether an operand (its chain of terms and end position) can read the
+// value of a pointer or bytes of the common work area, where the user
+// exchange area lies: pointers can be set to any byte, and the common area
+// holds UXADIFF.
+bool fld_looks(const FLD *f) {
+    for (; f != nullptr; f = f->fdnext) {
+        switch (f->fdpkind) {
+            case POS_AT:
+            case POS_ATV:
+            case POS_ATNAME:
+            case POS_ATNAMEV:
+            case POS_DIFFX:
+            case POS_WORK:
+            case POS_VRKNAME: return true;
+            case POS_ADDR:
+                if (f->fddata >= cmwk && f->fddata < cmwk + CM_WORKLEN) return true;
+                break;
+            default: break;
+        }
+        if (f->fdlkind == LEN_AT || f->fdlkind == LEN_ATNAME) return true;
+        if (f->fdlkind == LEN_END && fld_looks(f->fdend)) return true;
+    }
+    return false;
+}
+
+// Whether some statement of the program may read pointer DIFF or UXADIFF:
+// an operand that reads pointers or the common work area (see fld_looks),
+// a file name given at run time by such an operand, or a CALL, whose
+// routine is handed addresses.
+bool diff_seen() {
+    for (CN *n = cn1; n != nullptr; n = n->next) {
+        if (is_action(n) && n->type2 == CN2_CALL) return true;
+        for (const FLD *f : {n->cnfld1, n->cnfld2, n->cnfld3, n->cnfld4})
+            if (fld_looks(f)) return true;
+        if (n == cnlast) break;
+    }
+    for (const FFREC *f = ff1; f != nullptr; f = f->next)
+        if (fld_looks(f->dsnfld)) return true;
+    return false;
+}
+
+}  // namespace
+
+// ssprepare: what selection finds once about the program before its first
+// pass: whether a statement may read DIFF or UXADIFF, and the quick forms
+// of the conditions.
+void ssprepare() {
+    ssdiffseen = diff_seen();
+    quickforms();
+}
+
 // qvlss: the selection phase. Returns the recorded error number.
 int qvlss() {
+    ssprepare();
     cmset4(ux + UX_RETCD, 0);
     int worklen = cmget4(ux + UX_WORKLEN);
     if (worklen > 0) setcir(aawork);

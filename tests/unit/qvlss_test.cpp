@@ -282,3 +282,130 @@ TEST(Condition, FalseWhileWaitingForStart) {
     EXPECT_EQ(cnc, &start_node);
     startsw = START_NONE;
 }
+
+namespace {
+
+// What a condition left that anything after it can see.
+struct Left {
+    bool yes;
+    long sign;
+    int64_t diff;
+    int diffsw;
+    int uxdiff;
+    int seltot;
+    int rc;
+    bool operator==(const Left &o) const {
+        return yes == o.yes && sign == o.sign && diff == o.diff && diffsw == o.diffsw &&
+               uxdiff == o.uxdiff && seltot == o.seltot && rc == o.rc;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Left &l) {
+    return os << "yes " << l.yes << " cf " << l.sign << " DIFF " << l.diff << "/" << l.diffsw
+              << " UXADIFF " << l.uxdiff << " seltot " << l.seltot << " rc " << l.rc;
+}
+
+Left evaluated() {
+    bool yes = eval();
+    return Left{yes,
+                cf < 0   ? -1L
+                : cf > 0 ? 1L
+                         : 0L,
+                atptrv[AT_DIFF],
+                atptrsw[AT_DIFF],
+                cmget4(ux + UX_ADIFF),
+                cond.seltot,
+                cmretcd()};
+}
+
+}  // namespace
+
+// A comparison of a record field with a literal takes its quick form once
+// selection has prepared it: the same answer, DIFF, UXADIFF and counts as
+// the general evaluation, for every code, both length forms, the pad on
+// either side and fields that reach past the record area.
+TEST(Condition, QuickFormMatchesTheGeneralEvaluation) {
+    const char *recs[] = {"ABCD", "A   ", "AB", "ABC\xF0", ""};
+    const char *vals[] = {"A", "AB", "ABCD", "A  ", "B", "\x10", ""};
+    int quick = 0;
+    for (int code = CC_EQ; code <= CC_LE; ++code) {
+        for (const char *rec : recs) {
+            for (const char *val : vals) {
+                for (int pos = 1; pos <= 3; ++pos) {
+                    for (int len = 0; len <= 5; ++len) {
+                        SCOPED_TRACE(std::string(rec) + " P " + std::to_string(pos) + " LEN " +
+                                     std::to_string(len) + " '" + val + "' code " +
+                                     std::to_string(code));
+                        fresh(rec);
+                        setup(code, pos, len, val);
+                        if (len == 5) tested.fdlkind = LEN_OP3;  // the literal's length
+                        cn1 = &cond;
+                        cnlast = nullptr;
+                        Left general = evaluated();
+                        fresh(rec);
+                        cond.seltot = 0;
+                        ssprepare();
+                        ASSERT_TRUE(cond.cnflags & CNF_QUICK);
+                        ASSERT_FALSE(ssdiffseen) << "nothing here reads DIFF";
+                        ssdiffseen = true;  // as when something does: DIFF compared too
+                        Left quickly = evaluated();
+                        EXPECT_EQ(general, quickly);
+                        ++quick;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(quick, 6 * 5 * 7 * 3 * 6);
+    cn1 = nullptr;
+}
+
+// DIFF and UXADIFF are kept only when some statement may read them: an
+// operand on a pointer, on the common work area or a name in it, a file
+// named by such an operand at run time, or a CALL.
+TEST(Condition, DiffIsKeptOnlyWhenAStatementMayReadIt) {
+    fresh("ABCD");
+    setup(CC_EQ, 1, 2, "AX");
+    cn1 = &cond;
+    cnlast = nullptr;
+    ssprepare();
+    EXPECT_FALSE(ssdiffseen);
+    atptrv[AT_DIFF] = 77;
+    EXPECT_FALSE(eval());
+    EXPECT_EQ(atptrv[AT_DIFF], 77) << "nobody can see DIFF: it is left as it was";
+
+    CN reader{};
+    reader.type1 = CN1_THEN;
+    reader.type2 = CN2_PRINT;
+    FLD f{};
+    reader.cnfld4 = &f;
+    cond.next = &reader;
+    struct Looker {
+        int pkind, lkind;
+        char *data;
+    } lookers[] = {
+        {POS_ATNAME, LEN_CONST, nullptr},     {POS_AT, LEN_CONST, nullptr},
+        {POS_DIFFX, LEN_CONST, nullptr},      {POS_NUM, LEN_ATNAME, nullptr},
+        {POS_WORK, LEN_CONST, nullptr},       {POS_VRKNAME, LEN_CONST, nullptr},
+        {POS_ADDR, LEN_CONST, ux + UX_ADIFF},
+    };
+    for (const Looker &l : lookers) {
+        f = FLD{};
+        f.fdpkind = l.pkind;
+        f.fdlkind = l.lkind;
+        f.fddata = l.data;
+        ssprepare();
+        EXPECT_TRUE(ssdiffseen) << "position kind " << l.pkind << " length kind " << l.lkind;
+    }
+    f = FLD{};
+    f.fdpkind = POS_NUM;
+    f.fdlkind = LEN_CONST;
+    reader.type2 = CN2_CALL;
+    ssprepare();
+    EXPECT_TRUE(ssdiffseen) << "a CALL";
+    reader.type2 = CN2_PRINT;
+    ssprepare();
+    EXPECT_FALSE(ssdiffseen) << "a plain record field";
+    ssdiffseen = true;
+    cn1 = nullptr;
+}
