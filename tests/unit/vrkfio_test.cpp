@@ -127,6 +127,49 @@ TEST_F(FioTest, OpenReusesAMarkedBuffer) {
     EXPECT_NE(g->buf, unmarked);
 }
 
+// The name that error texts give a file: its DSN without trailing blanks,
+// a found file's path and name, else path, name and extension; always
+// terminated within the room given.
+TEST(FioName, ErrorTextsNameTheFileInFull) {
+    char dir[] = "/data/";
+    char dsnblanks[FF_DSNLEN] = "/x/given.name   ";
+    char found[] = "sub/found.txt";
+    struct {
+        const char *why;
+        char *path;
+        const char *name;
+        const char *ext;
+        char *dsn;
+        unsigned char ffdir;
+        char *fndname;
+        int room;
+        const char *want;
+    } cases[] = {
+        {"path, name, extension", dir, "OUT", "DAT", nullptr, 0, nullptr, 64, "/data/OUT.DAT"},
+        {"no extension", dir, "full", "", nullptr, 0, nullptr, 64, "/data/full"},
+        {"no path", nullptr, "IN", "TXT", nullptr, 0, nullptr, 64, "IN.TXT"},
+        {"a DSN, trailing blanks dropped", dir, "X", "", dsnblanks, 0, nullptr, 64,
+         "/x/given.name"},
+        {"a found file", dir, "", "", nullptr, FDIR_FOUND, found, 64, "/data/sub/found.txt"},
+        {"cut to the room", dir, "OUT", "DAT", nullptr, 0, nullptr, 6, "/data"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        FFREC f = {};
+        f.path = c.path;
+        snprintf(f.name, sizeof f.name, "%s", c.name);
+        snprintf(f.ext, sizeof f.ext, "%s", c.ext);
+        f.dsn = c.dsn;
+        f.ffdir = c.ffdir;
+        f.fndname = c.fndname;
+        char out[64];
+        memset(out, 'Z', sizeof out);
+        int len = vrkfname(&f, out, c.room);
+        EXPECT_STREQ(out, c.want);
+        EXPECT_EQ(len, static_cast<int>(strlen(c.want)));
+    }
+}
+
 // Open errors: each text, printed with the file; the open result is null.
 TEST_F(FioTest, OpenErrors) {
     put("IN.DAT", "abc");
