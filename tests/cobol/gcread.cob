@@ -15,23 +15,11 @@
        FILE SECTION.
        FD GCFILE RECORD IS VARYING IN SIZE FROM 1 TO 23
                DEPENDING ON REC-LEN.
-       01 GC-REC.
-          05 R-NAME PIC X(8).
-          05 R-PK   PIC S9(7) COMP-3.
-          05 R-BN   PIC S9(9) COMP.
-          05 R-ZN   PIC S9(7).
+       COPY "gcrec.cpy".
        WORKING-STORAGE SECTION.
        01 REC-LEN   PIC 9(4) COMP.
        01 GC-STATUS PIC XX.
-       01 TEXT-LINE.
-          05 T-NAME PIC X(8).
-          05 T-REST.
-             10 FILLER PIC X VALUE SPACE.
-             10 T-PK   PIC +9(7).
-             10 FILLER PIC X VALUE SPACE.
-             10 T-BN   PIC +9(9).
-             10 FILLER PIC X VALUE SPACE.
-             10 T-ZN   PIC +9(7).
+       COPY "gctext.cpy".
        01 T-LENGTH  PIC 9(4).
        PROCEDURE DIVISION.
            OPEN INPUT GCFILE

@@ -5,8 +5,8 @@ Usage:  gnucobol_test.py QVL208 FORMAT SIGN
 
 FORMAT is GnuCOBOL's variable format (COB_VARSEQ_FORMAT, 0 to 3), SIGN its
 display sign (cobc -fsign=ASCII or EBCDIC). In a fresh temporary directory
-the test compiles gcwrite.cob and gcread.cob beside this script with that
-sign, then
+the test compiles gcwrite.cob and gcread.cob beside this script (with
+their copybooks gcrec.cpy and gctext.cpy) with that sign, then
 
 1. gcwrite writes GC.DAT (packed, binary and signed display fields, records
    of two lengths) and shows every field as text. qvl208 reads GC.DAT with
@@ -141,6 +141,8 @@ def main():
     work = tempfile.mkdtemp(prefix="qvlcob")
     try:
         env = dict(os.environ, COB_VARSEQ_FORMAT=fmt)
+        for copybook in ("gcrec.cpy", "gctext.cpy"):
+            shutil.copy(os.path.join(HERE, copybook), work)
         for prog in ("gcwrite", "gcread"):
             shutil.copy(os.path.join(HERE, prog + ".cob"), work)
             r = run(["cobc", "-x", "-fsign=" + sign, prog + ".cob"], work)

@@ -135,6 +135,19 @@ class FioTest : public ::testing::Test {
         return std::string(r, f->reclen);
     }
 
+    // Reads records of f until the error that text names, goodrecs of them
+    // first: the text must be the file's errtext and the call's errmsg, and
+    // the line on standard output must say it with the file's name.
+    void readerror(FFREC *f, int goodrecs, const char *text, const char *name) {
+        for (int i = 0; i < goodrecs; ++i) EXPECT_NE(rd(f), "<err>") << "record " << i;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rd(f), "<err>");
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_STREQ(cmffcb.errmsg, text);
+        EXPECT_STREQ(f->errtext, text);
+        EXPECT_EQ(said, std::string("vrkfio: ") + text + "  (Input) F=\"" + at(name) + "\"\n");
+    }
+
     char dir[PATH_MAX];
     char oldcwd[PATH_MAX];
 };

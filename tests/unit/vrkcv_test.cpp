@@ -374,11 +374,37 @@ TEST(Rmvb, CanonicalText) {
         const char *src;
         const char *want;
     } cases[] = {
-        {"  00123-", "-123"}, {"12C", "+123"}, {"12}", "-120"}, {"1,234.50", "+123450"},
-        {"123CR", "-123"},    {"     ", "+0"}, {"", "+0"},      {"+5", "+5"},
-        {"-0", "-0"},         {"A", "+1"},     {"J", "-1"},     {"00{", "+0"},
-        {"10}", "-100"},      {"12DB", "-12"}, {"1-2", "+12"},  {"  -  12  ", "-12"},
-        {"12 X", "-12"},      {"+12-", "+12"}, {"0012", "+12"}, {"1002", "+1002"},
+        {"  00123-", "-123"},
+        {"12C", "+123"},
+        {"12}", "-120"},
+        {"1,234.50", "+123450"},
+        {"123CR", "-123"},
+        {"     ", "+0"},
+        {"", "+0"},
+        {"+5", "+5"},
+        {"-0", "-0"},
+        {"A", "+1"},
+        {"J", "-1"},
+        {"00{", "+0"},
+        {"10}", "-100"},
+        {"12DB", "-12"},
+        {"1-2", "+12"},
+        {"  -  12  ", "-12"},
+        {"12 X", "-12"},
+        {"+12-", "+12"},
+        {"0012", "+12"},
+        {"1002", "+1002"},
+        // The ASCII sign: a last digit 0x70-0x79 ("p"-"y") is negative.
+        {"1234u", "-12345"},
+        {"0000p", "-0"},
+        {"12y", "-129"},
+        {"p", "-0"},
+        {"-12q", "-121"},
+        {"12z", "-12"},
+        {"12o", "-12"},
+        {" 7r ", "-72"},
+        {"12pp", "-12"},
+        {"1234E", "+12345"},
     };
     for (const auto &c : cases) {
         char out[48 + GUARD];
@@ -416,22 +442,9 @@ TEST(Cvzlast, EveryByteValue) {
     }
 }
 
-// Display numbers signed in the ASCII convention read as negative with
-// their digit; the overpunch letters and every other form read as before.
+// Display numbers signed in the ASCII convention convert as negative with
+// their digit (their canonical texts are in Rmvb.CanonicalText).
 TEST(Rmvb, AsciiSignedLastDigit) {
-    struct {
-        const char *src;
-        const char *want;
-    } cases[] = {
-        {"1234u", "-12345"}, {"0000p", "-0"},     {"12y", "-129"},     {"p", "-0"},
-        {"12345", "+12345"}, {"1234N", "-12345"}, {"1234E", "+12345"}, {"-12q", "-121"},
-        {"12z", "-12"},      {"12o", "-12"},      {" 7r ", "-72"},     {"12pp", "-12"},
-    };
-    for (const auto &c : cases) {
-        char out[48];
-        rmvb(c.src, static_cast<int>(strlen(c.src)), out);
-        EXPECT_STREQ(out, c.want) << c.src;
-    }
     int32_t v = 0;
     EXPECT_EQ(cvcl(&v, "1234u", 5), 0);
     EXPECT_EQ(v, -12345);

@@ -226,13 +226,7 @@ TEST_F(FioTest, DamagedDescriptorsOfOtherLayouts) {
         FFREC *in = mkfile("E", "DAT", FMODE_IN, RECFM_V2, c.lrecl, c.bufsize);
         in->rdwsize = c.rdwsize;
         in->rdwform = c.form;
-        for (int i = 0; i < c.goodrecs; ++i) EXPECT_NE(rd(in), "<err>");
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(rd(in), "<err>");
-        std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_STREQ(cmffcb.errmsg, c.text);
-        EXPECT_STREQ(in->errtext, c.text);
-        EXPECT_EQ(said, std::string("vrkfio: ") + c.text + "  (Input) F=\"" + at("E.DAT") + "\"\n");
+        readerror(in, c.goodrecs, c.text, "E.DAT");
     }
 }
 
