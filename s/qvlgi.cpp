@@ -222,6 +222,11 @@ int giagree(TK *start) {
     int num1 = isitarit(f1p);
     int num3 = isitarit(f3);
     if (cmerrnum != 0) return cmerrnum;
+    // Zoned digits are compared as bytes, with bytes of the same form: a
+    // value (a number, RC, IN ...) has no bytes to compare them with, so
+    // against a value a zoned operand counts as text.
+    if (num1 && num3 && f1p->fdtype == STR_ZONED && (f3->fdpflags & FDP_VALUE)) num1 = 0;
+    if (num1 && num3 && f3->fdtype == STR_ZONED && (f1p->fdpflags & FDP_VALUE)) num3 = 0;
     if (num1 != num3) {
         bool plain = f3->fdpkind == POS_VALUE;
         if (!plain || start == nullptr || (f1p->fdlkind != LEN_NONE && !(cnc->cnflags & CNF_SCAN)))

@@ -356,6 +356,8 @@ TEST_F(GiTest, ErrorsOfTheTable) {
         {"IF 2 AT 1 TYPE=B = 'AB'", 134, 0, 0},
         {"IF P 1 LEN 2 = P 5 LEN 2 TYPE=B", 134, 0, 0},
         {"IF @A = 'X'", 134, 0, 0},
+        {"IF 7 AT 2 TYPE=Z GT 15", 134, 0, 0},  // zoned digits and a number: no bytes
+        {"IF RC LT 3 AT 1 TYPE=Z", 134, 0, 0},
         // 135: type F has no numeric form.
         {"IF 4 AT 1 TYPE=F = 5", 135, 0, 0},
         // 136: the stated types differ.
@@ -371,6 +373,7 @@ TEST_F(GiTest, ErrorsOfTheTable) {
         // A plain number and a typed field agree in type.
         {"IF 3 AT 1 TYPE=P = 5", 0, CC_EQ, CNF_HASLEN},
         {"IF 2 AT 1 TYPE=B = 5", 0, CC_EQ, CNF_HASLEN},
+        {"IF 3 AT 1 TYPE=Z = 3 AT 4 TYPE=Z", 0, CC_EQ, CNF_HASLEN},  // zoned with zoned bytes
     });
 }
 
