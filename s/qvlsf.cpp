@@ -252,7 +252,12 @@ int sf_read_full(FFREC *f, int worklen) {
         if (rec == nullptr) return EX_ERROR;
     }
     bool delivered = area != nullptr && rec == area;
-    if (area != nullptr && !delivered && (cmfiles & FILES_INTO)) return sferr(ERR_INTO);
+    if (area != nullptr && !delivered && (cmfiles & FILES_INTO)) {
+        // The error's report shows the length of the record that did not fit.
+        cmlrecl = f->reclen;
+        cmset4(ux + UX_LRECL, cmlrecl);
+        return sferr(ERR_INTO);
+    }
     return took_record(f, delivered ? aawork : rec, worklen);
 }
 
