@@ -8,6 +8,7 @@
 #include "qvlgg.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,8 @@ enum : int {
     RC_NOSTDFD = 57,       // a closed standard descriptor could not be given /dev/null
     RC_MAXSTATUS = 255,    // highest exit status a shell can see unchanged
     NAM_MAXLINE = 222,     // lines of the site-options file read beyond this are ignored
+    INC_MAXDEPTH = 64,     // INC files open at once, one inside the other
+    INC_FDSPARE = 16,      // descriptors the nesting leaves for the run's own files
     SEP_NAM = 255,         // separator value while the site-options file is read
     SEP_DEFAULT = '!',     // the statement separator unless the site options set one
     MAX_ERRORS = 9,        // the control input stops once more errors are reported
@@ -857,9 +860,30 @@ II *iimake(const char *name, int length) {
 // The INC and INCLUDE statements: opens the file named by the next token,
 // spelled as written in the line (or as substituted by an EQU name). The
 // input loop switches to it once the statement has been listed.
+// The INC files open now, one inside the other (standard input not
+// counted).
+static int incdepth() {
+    int depth = 0;
+    for (const II *s = iic; s != nullptr && s != ii1; s = s->prev) ++depth;
+    return depth;
+}
+
+// The deepest nesting of INC files: INC_MAXDEPTH, or fewer where the process
+// may open so few files that the nested ones would leave no descriptors for
+// the rest of the run (the list and log files, the data files).
+static int incmax() {
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return INC_MAXDEPTH;
+    if (files.rlim_cur >= static_cast<rlim_t>(INC_MAXDEPTH + INC_FDSPARE)) return INC_MAXDEPTH;
+    return files.rlim_cur > INC_FDSPARE ? static_cast<int>(files.rlim_cur - INC_FDSPARE) : 1;
+}
+
 void inc_rtn() {
     TK *tk = tokdata();
-    if (!tk) {
+    // A file that includes itself (or a ring of them) stops at the deepest
+    // nesting with the INC's own error, like a file that cannot be opened.
+    if (!tk || incdepth() >= incmax()) {
         seterr(ERR_INC);
         return;
     }
