@@ -69,6 +69,14 @@ FLD field(int pkind, int pval, int lkind, int lval) {
     return f;
 }
 
+// An operand at a known address: a literal or a resolved name.
+FLD known(char *addr, int len) {
+    FLD f = field(POS_ADDR, 0, LEN_CONST, len);
+    f.fddata = addr;
+    f.fdpflags = FDP_KNOWN;
+    return f;
+}
+
 // Sets pointer n to the 1-based position p of the current record.
 void point(int n, int64_t p) {
     atptrv[n] = p;
@@ -325,9 +333,7 @@ TEST(Qvlsc, UxatptrMovesThePointer) {
 TEST(Qvlsc, LiteralsAndValues) {
     fresh();
     static char lit[] = "XYZ";
-    FLD f = field(POS_ADDR, 0, LEN_CONST, 3);
-    f.fddata = lit;
-    f.fdpflags = FDP_KNOWN;
+    FLD f = known(lit, 3);
     ASSERT_NE(qvlsc(&f), nullptr);
     EXPECT_EQ(cmfldpos, lit);
     EXPECT_EQ(cmposval, -1);
@@ -339,12 +345,8 @@ TEST(Qvlsc, LiteralsAndValues) {
 TEST(Qvlsc, RoomToTheEndOfTheArea) {
     fresh();
     static char lit[] = "XYZ";
-    FLD literal = field(POS_ADDR, 0, LEN_CONST, 3);
-    literal.fddata = lit;
-    literal.fdpflags = FDP_KNOWN;
-    FLD name = field(POS_ADDR, 0, LEN_CONST, 1);  // a resolved name in the work area
-    name.fddata = ux + UX_RETCD;
-    name.fdpflags = FDP_KNOWN;
+    FLD literal = known(lit, 3);
+    FLD name = known(ux + UX_RETCD, 1);  // a resolved name in the work area
     const struct {
         const char *what;
         FLD f;

@@ -31,6 +31,17 @@ std::string dataof(int i) {
            std::string(static_cast<size_t>(i % 7 + 1), static_cast<char>('a' + i % 26));
 }
 
+// The records as a file of 16-byte F records, each padded with ".".
+std::string ffile() {
+    std::string bytes;
+    for (int i = 0; i < NRECS; ++i) {
+        std::string d = dataof(i);
+        d.resize(16, '.');
+        bytes += d;
+    }
+    return bytes;
+}
+
 // A 4-byte V descriptor word for length n.
 std::string word(int n) {
     std::string w(4, '\0');
@@ -124,13 +135,7 @@ class KeyTest : public FioTest {
 };
 
 TEST_F(KeyTest, FixedRecords) {
-    std::string bytes;
-    for (int i = 0; i < NRECS; ++i) {
-        std::string d = dataof(i);
-        d.resize(16, '.');
-        bytes += d;
-    }
-    put("F.DAT", bytes);
+    put("F.DAT", ffile());
     FFREC *f = keyed("F", RECFM_F, 16, 64, 0);
     for (int i = 0; i < NRECS; ++i) {
         std::string want = dataof(i);
@@ -149,13 +154,7 @@ TEST_F(KeyTest, FixedRecords) {
 }
 
 TEST_F(KeyTest, FixedRecordsEveryKey) {
-    std::string bytes;
-    for (int i = 0; i < NRECS; ++i) {
-        std::string d = dataof(i);
-        d.resize(16, '.');
-        bytes += d;
-    }
-    put("F.DAT", bytes);
+    put("F.DAT", ffile());
     FFREC *f = keyed("F", RECFM_F, 16, 64, 0);
     testing::internal::CaptureStdout();
     for (int i = 0; i < NRECS; ++i) {
@@ -387,13 +386,7 @@ TEST_F(KeyTest, ByteAddressAfterAKeyedSearch) {
 // records of its own: the record read is still the one at the address asked
 // for, at the start, in the middle and at the last record.
 TEST_F(KeyTest, FirstByteAddressReadOfAKeyedFile) {
-    std::string bytes;
-    for (int i = 0; i < NRECS; ++i) {
-        std::string d = dataof(i);
-        d.resize(16, '.');
-        bytes += d;
-    }
-    put("F.DAT", bytes);
+    put("F.DAT", ffile());
     for (int at : {0, 150, NRECS - 1}) {
         FFREC *f = keyed("F", RECFM_F, 16, 64, 0);
         std::string want = dataof(at);
