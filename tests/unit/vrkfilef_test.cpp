@@ -166,7 +166,7 @@ TEST_F(DirTest, SubDirectoriesToTheDepthAsked) {
 }
 
 // A sub-directory that cannot be opened is tried six times, reported on
-// standard output and skipped; the rest of the search goes on.
+// the log (standard error here) and skipped; the rest of the search goes on.
 TEST_F(DirTest, UnreadableSubDirectoryIsSkipped) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
     mkd("d");
@@ -174,9 +174,9 @@ TEST_F(DirTest, UnreadableSubDirectoryIsSkipped) {
     putt("d/a.txt", "a\n");
     putt("d/locked/b.txt", "b\n");
     chmod(at("d/locked").c_str(), 0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     std::vector<std::string> got = names(dirfile("d/*.txt", 0, 1, false));
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStderr();
     chmod(at("d/locked").c_str(), 0755);
     EXPECT_EQ(got, std::vector<std::string>{"a.txt"});
     EXPECT_EQ(out, "vrkfilef: opendir() was retried 5 times on dir: " + at("d/locked/") +
