@@ -84,6 +84,9 @@ static const char E_NORDW[] = "Cannot find a valid RDW. Check LRECL and BLKSIZE 
 static const char E_PATHLEN[] = "Pathlen > 256.";
 // Texts of this system for faults the table above does not name.
 static const char E_READ[] = "Read failed.";
+// A file that the run reads or writes already under another name: what it
+// is and its name are filled in.
+static const char E_SAME[] = "Same file as %s.";
 // A record or block whose length its length field cannot hold; the field and
 // the length are filled in (fflenerr).
 static const char E_LENFMT[] = "%s cannot hold length %d (most %d).";
@@ -459,7 +462,7 @@ static int ffdrivepath(FFREC *f) {
 }
 
 // ffname: the name to open, into dest. Returns 0 when it does not fit.
-static int ffname(FFREC *f, char *dest, int cap) {
+int ffname(FFREC *f, char *dest, int cap) {
     dest[0] = '\0';
     if (!ffdrivepath(f)) return 0;
     const char *path = f->path ? f->path : "";
@@ -564,6 +567,16 @@ static char *ffnamelong(FFCB *fcb, FFREC *f) {
     return vrkferrs(fcb, E_OPENFAIL, ENAMETOOLONG);
 }
 
+// A file that is another file of the run under another name (other: what
+// it is and its name): the open fails with a text that names it; an output
+// is marked as failed to open. Returns null.
+static char *ffsame(FFCB *fcb, FFREC *f, const char *other) {
+    static char said[sizeof E_SAME + 2 * PATH_MAX + 32];  // the last such error of the run
+    snprintf(said, sizeof said, E_SAME, other);
+    if (f->mode & (FMODE_OUT | FMODE_UPD)) f->ffstat |= FST_OPENFAIL;
+    return vrkferrx(fcb, said);
+}
+
 // Opens the descriptor of a named file. Returns "Open OK", "NoFile." or null.
 static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     int flags;
@@ -586,11 +599,29 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     struct stat found;
     if ((f->ffdir & FDIR_FOUND) && (stat(name, &found) != 0 || !S_ISREG(found.st_mode)))
         named = false;
+    // An output that is a file of the run under another name is not opened:
+    // truncating it would destroy what is to be read, or what another
+    // output wrote.
+    struct stat existing;
+    if (ffoutput(f) && stat(name, &existing) == 0 && S_ISREG(existing.st_mode)) {
+        const char *other = vrkfsclash(&cmffcb, &existing, f, FS_WRITE);
+        if (other) return ffsame(fcb, f, other);
+    }
     if (named) {
         do fd = open(name, flags, FF_PERMS);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) reason = errno;
         if (fd < 0 && errno == ENAMETOOLONG) return ffnamelong(fcb, f);
+    }
+    // An input that the run writes (the list file, an output) would be
+    // read while it grows.
+    struct stat opened;
+    if (fd >= 0 && !ffoutput(f) && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        const char *other = vrkfsclash(&cmffcb, &opened, f, FS_READ);
+        if (other) {
+            close(fd);
+            return ffsame(fcb, f, other);
+        }
     }
     if (fd < 0) {
         if (f->mode & (FMODE_OUT | FMODE_UPD)) {

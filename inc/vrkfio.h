@@ -20,6 +20,7 @@ struct PPREC;
 struct VVREC;
 struct XXREC;
 struct FLD;
+struct stat;
 
 // Function codes of vrkfio.
 enum F_IOFN : int {
@@ -483,6 +484,22 @@ void vrkfio_drain();        // waits until every buffer handed over is written
 // An early end of the run: every output file is closed as at a normal end,
 // so every record handed to it is on its file.
 void vrkfio_end(FFCB *fcb);
+
+// One file under two names (vrkfsame.cpp): files are compared by device and
+// inode before one is written or read, so that no file the run writes is
+// one it reads or writes already.
+enum : int {
+    FS_READ = 1,   // a file the run reads
+    FS_WRITE = 2,  // a file the run writes
+};
+// Notes a site, control, INC, list or log file; what says which ("the log").
+void vrkfsnote(int fd, const char *what, const char *name, int kind);
+// The run's file that the plain file st clashes with when it is written
+// (FS_WRITE) or read (FS_READ) for data file self (null for the list file
+// and the log): what it is and its name ("the input /d/IN.DAT"); null when
+// none.
+const char *vrkfsclash(FFCB *fcb, const struct stat *st, const FFREC *self, int kind);
+int ffname(FFREC *f, char *dest, int cap);  // the name to open, into dest; 0 when too long
 
 // File search and directory input (vrkfilef.cpp).
 FFREC *vrkfilefirst(FFCB *fcb);
