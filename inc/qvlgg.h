@@ -12,8 +12,9 @@ int qvlgg(int argc, char **argv);  // the whole run; returns the exit status
 [[noreturn]] void ggexit(int status);
 
 // Steps of the driver, callable on their own so they can be checked apart.
-bool ggstdfds();   // /dev/null on each closed standard descriptor; false when it fails
-void ggsignals();  // SIGPIPE and SIGXFSZ make writes fail instead of ending the run
+bool ggstdfds();                // /dev/null on each closed standard descriptor; false when it fails
+void ggsignals();               // SIGPIPE and SIGXFSZ make writes fail instead of ending the run
+void gglogsettle(bool ending);  // writes the log file of -log once the run's files are known
 char *rdct(char *value, const char **slot);  // stores an option value; returns text left over
 void ggopts(int argc, char **argv);          // takes the option arguments out of argv
 char *ggcmdline(int argc, char **argv, int *version);  // builds the first control line

@@ -67,6 +67,12 @@ extern unsigned char ttab_hn[256];  // low hexadecimal digit
 
 // An early end of the run: the list file is closed as it stands.
 void prtend();
+// While the statements are read, a list file that is a plain file is
+// opened but not written (prtdeferlist); once every file they name is
+// known (or the run ends before, ending) it is written, unless it is one of
+// the files the run reads or writes (prtsettle).
+void prtdeferlist();
+void prtsettle(bool ending);
 void qvlprt(char *text, int type, int n);
 void putphys(char *text, int len, int lines);
 const char *prtlistname();  // the list file's name as opened; null before it was

@@ -140,6 +140,71 @@ void ggsignals() {
 }
 
 // ---------------------------------------------------------------------------
+// The log file of -log.
+
+static int gglogfd = -1;       // the log file, open but not written yet
+static char *gglogtext;        // what the run logged meanwhile (open_memstream)
+static size_t gglogsize;       // its length
+static const char *gglogname;  // the name it was opened by
+
+// Opens the log file of -log (created if need be, not inherited by the
+// commands SYSTEM runs). It is not truncated yet: a statement not read yet
+// may name it as an input. Until the control input has ended (gglogsettle)
+// the log is kept in memory. False when the file cannot be opened.
+static bool gglogopen(const char *name) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    FILE *early = open_memstream(&gglogtext, &gglogsize);
+    if (early == nullptr) {
+        close(fd);
+        return false;
+    }
+    gglogfd = fd;
+    gglogname = name;
+    cmlogfil = early;
+    return true;
+}
+
+// gglogsettle: once every file the statements name is known (or the run
+// ends before that, ending), the log file of -log is written: unless it is
+// a file the run reads or writes under another name, it is truncated and
+// receives what was logged so far, and the log goes on there. A clash
+// leaves the log on standard error, says so there and, when the run goes
+// on, is error 155.
+void gglogsettle(bool ending) {
+    if (gglogfd < 0) return;
+    int fd = gglogfd;
+    gglogfd = -1;
+    fflush(cmlogfil);
+    struct stat st;
+    bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const char *other = plain ? vrkfsclash(&cmffcb, &st, nullptr, FS_WRITE) : nullptr;
+    FILE *log = other == nullptr ? fdopen(fd, "w") : nullptr;
+    if (log != nullptr && plain && ftruncate(fd, 0) != 0) {
+        fclose(log);
+        log = nullptr;
+    }
+    if (log == nullptr) {
+        if (other == nullptr) other = "a file that cannot be written";
+        close(fd);
+        fwrite(gglogtext, 1, gglogsize, stderr);
+        fprintf(stderr, "qvl208: log file %s not written: same file as %s.\n", gglogname, other);
+    } else {
+        fwrite(gglogtext, 1, gglogsize, log);
+        fflush(log);
+        vrkfsnote(fd, "the log", gglogname, FS_WRITE);
+    }
+    fclose(cmlogfil);
+    free(gglogtext);
+    gglogtext = nullptr;
+    cmlogfil = log != nullptr ? log : stderr;
+    if (log == nullptr && !ending) {
+        seterr(ERR_OPTION);
+        qvlerr();
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Step 1: option arguments.
 
 // Stores the value of a -ctl, -lst, -log or < option in *slot: blanks and
@@ -163,14 +228,7 @@ char *rdct(char *value, const char **slot) {
         return nullptr;
     }
     *slot = value;
-    if (slot == &cmlogfn) {
-        // Created or truncated; not inherited by the commands SYSTEM runs.
-        FILE *log = fopen(value, "we");
-        if (log)
-            cmlogfil = log;
-        else
-            seterr(ERR_OPTION);
-    }
+    if (slot == &cmlogfn && !gglogopen(value)) seterr(ERR_OPTION);
     return rest;
 }
 
@@ -496,6 +554,10 @@ void ggprompt(const char *line) {
 static void ggphases() {
     tksave = nullptr;
     tkc = nullptr;
+    // Every file the statements name is known now: the list file and the
+    // log are written only when they are none of them.
+    prtsettle(false);
+    gglogsettle(false);
     if ((cmfiles & FILES_SUSP) && startsw == START_NONE) {
         // Reported at once so that the program is not executed.
         seterr(ERR_SUSP);
@@ -538,6 +600,7 @@ static void ggphases() {
 
 // Closes the log stream when it is a file of its own.
 static void ggcloselog() {
+    gglogsettle(true);
     fflush(stdout);
     if (cmlogfil && cmlogfil != stderr) fclose(cmlogfil);
     cmlogfil = stderr;
@@ -552,6 +615,7 @@ void ggexit(int status) {
         ending = true;
         vrkfio_end(&cmffcb);
         prtend();
+        gglogsettle(true);
     }
     fflush(stdout);
     if (cmlogfil != nullptr) fflush(cmlogfil);
@@ -668,6 +732,7 @@ int qvlgg(int argc, char **argv) {
         ggcloselog();
         return 0;
     }
+    prtdeferlist();
     ggprompt(line);
     iic = iimake(nullptr, 0);
     qvlerr();
@@ -729,7 +794,9 @@ char *getphys(FILE *stream) {
 static bool iinofd;  // an open of a site file failed for want of a descriptor
 
 // Opens path for reading when it names something other than a directory.
-static FILE *iiopen(const char *path) {
+// The file is noted as read by the run (what says which it is: "the site
+// file"), so that no file the run writes is it.
+static FILE *iiopen(const char *path, const char *what) {
     FILE *f = fopen(path, "r");
     if (!f && (errno == EMFILE || errno == ENFILE)) iinofd = true;
     if (!f) return nullptr;
@@ -738,6 +805,7 @@ static FILE *iiopen(const char *path) {
         fclose(f);
         return nullptr;
     }
+    vrkfsnote(fileno(f), what, path, FS_READ);
     return f;
 }
 
@@ -752,7 +820,7 @@ static FILE *iitry(const char *dir, size_t dirlen, const char *name) {
     size_t at = dirlen;
     if (slash) full[at++] = '/';
     memcpy(full + at, name, namelen + 1);
-    return iiopen(full);
+    return iiopen(full, "the site file");
 }
 
 // ggprogdir: the real directory of the running program, with a final "/",
@@ -788,7 +856,7 @@ const char *ggprogdir(char *dir, size_t cap) {
 FILE *openinp(int kind) {
     const char *name = kind == 'N' ? nam_name : msg_name;
     iinofd = false;
-    FILE *f = iiopen(name);
+    FILE *f = iiopen(name, "the site file");
     if (f) return f;
     const char *slash = cmarg0 ? strrchr(cmarg0, '/') : nullptr;
     if (slash && (f = iitry(cmarg0, slash - cmarg0 + 1, name))) return f;
@@ -804,7 +872,7 @@ FILE *openinp(int kind) {
         if (len > static_cast<size_t>(PATH_ENTRY_MAX))
             fprintf(cmlogfil, "\n       Path entry > %d bytes has been ignored: %.*s",
                     PATH_ENTRY_MAX, PATH_ENTRY_MAX + 1, path);
-        else if ((f = len ? iitry(path, len, name) : iiopen(name)))
+        else if ((f = len ? iitry(path, len, name) : iiopen(name, "the site file")))
             return f;
         if (!end) break;
         path = end + 1;
@@ -842,6 +910,7 @@ II *iimake(const char *name, int length) {
         w->name = static_cast<char *>(vrkgcore(sizeof stdin_name, 0, "iifn"));
         memcpy(w->name, stdin_name, sizeof stdin_name);
         w->file = stdin;
+        vrkfsnote(STDIN_FILENO, "the control input", stdin_name, FS_READ);
         return w;
     }
     if (length < 0) length = 0;
@@ -852,7 +921,7 @@ II *iimake(const char *name, int length) {
     for (char *c = w->name; *c; ++c)
         if (*c == '\\') *c = '/';
     if (length > 1 && w->name[1] == ':') w->name[1] = '/';
-    if (length > 0) w->file = iiopen(w->name);
+    if (length > 0) w->file = iiopen(w->name, "the control file");
     if (!w->file) seterr(ERR_INC);
     return w;
 }

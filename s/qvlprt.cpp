@@ -27,6 +27,7 @@
 #include "vrkcv.h"
 #include "vrkedt.h"
 #include "vrkfio.h"
+#include "vrkgcore.h"
 #include "vrktran.h"
 
 int prtwmax = PRT_DEFPW;
@@ -116,6 +117,17 @@ static char prtbuf[PRT_BUFLEN];
 static int prtbufused;     // bytes of prtbuf waiting to be written
 static bool prtblocks;     // the open list is a plain file: its lines may wait in prtbuf
 static bool prtatexitset;  // prtexitflush is registered to run at the process's end
+
+// A list file that is a plain file is opened, not truncated, when the first
+// line is printed, in the middle of the control input: a statement not read
+// yet may name it as an input. Its lines wait in memory until the control
+// input has ended and it is known to be none of the run's other files
+// (prtsettle).
+static bool prtdefer;     // set by the driver while the statements are read
+static bool prtpending;   // the list file is open, its lines wait in prtearly
+static char *prtearly;    // those lines, each with its line feed (tag "lstq")
+static int prtearlyused;  // bytes of prtearly in use
+static int prtearlyroom;  // bytes it holds
 
 // How one print type turns the data of a group into lines: the table for
 // the first line (null: untranslated) and for the further lines of records
@@ -314,6 +326,7 @@ static void logecho(char *text, int len, int rawlen) {
 }
 
 static void openlist();
+static bool prtclaim(bool ending);
 
 // prtwritefail: a write to the list file fell short, for the system's
 // reason (0 when it gave none). At the end of the
@@ -351,6 +364,7 @@ static void prtwriteout(bool in_exit) {
 // prtexitflush: every ending of the process writes out the waiting lines,
 // also a logic error or a failure that ends the run through exit.
 static void prtexitflush() {
+    prtsettle(true);
     if (prtfno >= 0) prtwriteout(true);
 }
 
@@ -361,12 +375,34 @@ void prtflush() {
     if (prtfno >= 0) prtwriteout(false);
 }
 
+// prtqueue: one line and its line feed kept for a list file not settled
+// yet; the block grows as the control statements come.
+static void prtqueue(const char *text, int len) {
+    if (prtearlyused + len + 1 > prtearlyroom) {
+        int room = 2 * (prtearlyroom + len + 1);
+        char *more = static_cast<char *>(vrkgcore(room, -1, "lstq"));
+        if (prtearly != nullptr) {
+            std::memcpy(more, prtearly, prtearlyused);
+            vrkgcorf(&prtearly, "lstq");
+        }
+        prtearly = more;
+        prtearlyroom = room;
+    }
+    std::memcpy(prtearly + prtearlyused, text, len);
+    prtearly[prtearlyused + len] = '\n';
+    prtearlyused += len + 1;
+}
+
 // listwrite: one line and its line feed to the list file. Lines of a plain
 // file that nobody watches collect in prtbuf; any other list (a terminal, a
 // pipe, standard output or error) and every line echoed to the log go out
 // as they are made, in one write with their line feed.
 static void listwrite(const char *text, int len) {
     static char linefeed = '\n';
+    if (prtpending) {
+        prtqueue(text, len);
+        return;
+    }
     if (prtblocks && (cmswpr2 & PR2_LOG) == 0) {
         if (len + 1 > PRT_BUFLEN - prtbufused) prtwriteout(false);
         if (len + 1 <= PRT_BUFLEN) {
@@ -734,13 +770,23 @@ static void openlist() {
     if (strcasecmp(name, "stdout") == 0 || strcasecmp(name, "stderr") == 0) {
         prtfno = (name[3] == 'E' || name[3] == 'e') ? STDERR_FILENO : STDOUT_FILENO;
     } else {
-        // A list closed earlier in the run is continued, not overwritten.
-        int how = O_WRONLY | O_CREAT | O_CLOEXEC | (prtreopen ? O_APPEND : O_TRUNC);
+        // A list closed earlier in the run is continued; a new one is
+        // truncated when it is settled.
+        int how = O_WRONLY | O_CREAT | O_CLOEXEC | (prtreopen ? O_APPEND : 0);
         prtfno = open(name, how, 0666);
         if (prtfno < 0) {
             fprintf(logstream(), "Open %s failed.\n", name);
             prtreason(name, errno);
             prtdie(RC_OPENFAIL);
+        }
+        struct stat st;
+        bool plain = fstat(prtfno, &st) == 0 && S_ISREG(st.st_mode);
+        prtopen = name;
+        if (plain && !prtreopen) {
+            if (prtdefer)
+                prtpending = true;
+            else
+                prtclaim(false);
         }
     }
     prtopen = name;
@@ -755,8 +801,54 @@ static void openlist() {
     newpage();
 }
 
+// prtclaim: the open list file (a plain file) becomes the run's list file:
+// unless it is one of the files the run reads or writes, it is truncated
+// and noted as written. A clash: the file is not written, the log says so
+// and the run ends with status 1, as for a list file that cannot be opened
+// (at the end of the run, ending, the lines are dropped and the status
+// stays). Returns true when the list file is the run's.
+static bool prtclaim(bool ending) {
+    struct stat st;
+    const char *other = nullptr;
+    if (fstat(prtfno, &st) == 0) other = vrkfsclash(&cmffcb, &st, nullptr, FS_WRITE);
+    if (other != nullptr) {
+        prtearlyused = 0;
+        close(prtfno);
+        prtfno = -1;
+        cmswpr &= ~SWPR_OPEN;
+        fprintf(logstream(), "List file %s not written: same file as %s.\n", prtopen, other);
+        if (!ending) prtdie(RC_OPENFAIL);
+        return false;
+    }
+    errno = 0;
+    if (ftruncate(prtfno, 0) != 0) prtwritefail(errno, ending);
+    vrkfsnote(prtfno, "the list file", prtopen, FS_WRITE);
+    return true;
+}
+
+// prtdeferlist: see qvlprt.h.
+void prtdeferlist() {
+    prtdefer = true;
+}
+
+// prtsettle: see qvlprt.h. The lines that waited go out first.
+void prtsettle(bool ending) {
+    prtdefer = false;
+    if (!prtpending) return;
+    prtpending = false;
+    if (!prtclaim(ending)) return;
+    for (int done = 0; done < prtearlyused;) {
+        ssize_t n = write(prtfno, prtearly + done, prtearlyused - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) prtwritefail(errno, ending);
+        done += static_cast<int>(n);
+    }
+    prtearlyused = 0;
+}
+
 // closelist: ends an open record-print block and closes the list file.
 static void closelist() {
+    prtsettle(false);
     dotsrtn(PT_TEXT);
     if ((cmswpr & SWPR_OPEN) == 0) return;
     prtwriteout(false);
@@ -776,6 +868,7 @@ static void closelist() {
 // and the file is closed; a failure is shown on the log, without a second
 // end of the run.
 void prtend() {
+    prtsettle(true);
     if ((cmswpr & SWPR_OPEN) == 0 || prtfno < 0) return;
     int reason;
     bool written = prtputwaiting(&reason);

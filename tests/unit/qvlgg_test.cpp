@@ -19,6 +19,7 @@
 #include "qvlerr.h"
 #include "qvlii.h"
 #include "qvlprt.h"
+#include "vrkfio.h"
 #include "vrkgcore.h"
 
 namespace {
@@ -238,10 +239,20 @@ TEST_F(Driver, StorageDebugSwitches) {
     }
 }
 
-TEST_F(Driver, LogOptionOpensTheFileAtOnce) {
+// The log file of -log is opened at once but written only once every file
+// of the run is known: it may be one the statements read.
+TEST_F(Driver, LogOptionOpensTheFileAndWritesItOnceTheFilesAreKnown) {
     char dir[] = "/tmp/qvlggXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string path = std::string(dir) + "/run.log";
+    auto content = [&] {
+        std::string text;
+        FILE *back = fopen(path.c_str(), "r");
+        if (back == nullptr) return std::string("<missing>");
+        for (int c; (c = fgetc(back)) != EOF;) text += static_cast<char>(c);
+        fclose(back);
+        return text;
+    };
     FILE *old = fopen(path.c_str(), "w");
     fputs("old text\n", old);
     fclose(old);
@@ -252,12 +263,39 @@ TEST_F(Driver, LogOptionOpensTheFileAtOnce) {
     ASSERT_NE(cmlogfil, log);
     fputs("new\n", cmlogfil);
     fflush(cmlogfil);
-    FILE *back = fopen(path.c_str(), "r");
-    char text[32] = {};
-    ASSERT_NE(fgets(text, sizeof text, back), nullptr);
-    EXPECT_STREQ(text, "new\n");  // truncated, not appended
-    fclose(back);
-    unlink(path.c_str());
+    EXPECT_EQ(content(), "old text\n") << "not written before the files are known";
+    gglogsettle(false);
+    EXPECT_EQ(content(), "new\n") << "truncated, then what was logged";
+    fputs("later\n", cmlogfil);
+    fflush(cmlogfil);
+    EXPECT_EQ(content(), "new\nlater\n");
+    fclose(cmlogfil);
+    cmlogfil = log;
+
+    // A log that is a file the run reads is not written; the log stays on
+    // standard error.
+    cmlogfn = nullptr;
+    std::string ctl = std::string(dir) + "/job.ctl";
+    FILE *made = fopen(ctl.c_str(), "w");
+    fputs("READ IN.DAT\n", made);
+    fclose(made);
+    FILE *read = fopen(ctl.c_str(), "r");
+    vrkfsnote(fileno(read), "the control file", ctl.c_str(), FS_READ);
+    Args b({"-log" + ctl});
+    ggopts(b.argc(), b.argv());
+    testing::internal::CaptureStderr();
+    fputs("kept\n", cmlogfil);
+    gglogsettle(true);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cmlogfil, stderr);
+    EXPECT_EQ(said, "kept\nqvl208: log file " + ctl +
+                        " not written: same file as the control file " + ctl + ".\n");
+    path = ctl;
+    EXPECT_EQ(content(), "READ IN.DAT\n");
+    fclose(read);
+    cmlogfil = log;
+    unlink(ctl.c_str());
+    unlink((std::string(dir) + "/run.log").c_str());
     rmdir(dir);
 }
 
