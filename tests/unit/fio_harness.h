@@ -71,6 +71,12 @@ class FioTest : public ::testing::Test {
         cmffcb = FFCB{};
     }
 
+    // Starts the chain of file records anew. A run knows each file by one
+    // record; records that earlier steps of a test left for the same file
+    // would be other files of the run under the same name, which a run may
+    // not write.
+    static void forget() { cmffcb = FFCB{}; }
+
     // Full name of a file in the test directory.
     std::string at(const char *name) const { return std::string(dir) + "/" + name; }
 

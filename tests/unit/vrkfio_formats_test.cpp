@@ -266,6 +266,7 @@ TEST_F(FioTest, RoundTripThroughSmallBuffers) {
         recs.push_back(r);
     }
     for (auto &c : cases) {
+        forget();
         SCOPED_TRACE(testing::Message() << "recfm " << c.recfm << " bufsize " << c.bufsize);
         FFREC *out = mkfile("RT", "DAT", FMODE_OUT, c.recfm, c.lrecl, c.bufsize);
         out->ffstrm = c.ffstrm;
@@ -296,6 +297,7 @@ TEST_F(FioTest, TruncStripsTrailingFill) {
         {RECFM_F, true, "61622020 20202020"},
     };
     for (auto &c : cases) {
+        forget();
         SCOPED_TRACE(testing::Message() << "recfm " << c.recfm << " trunc " << c.trunc);
         FFREC *out = mkfile("TR", "DAT", FMODE_OUT, c.recfm, 4, 0);
         out->ffstrm = FSTRM_NOBDW;
@@ -494,6 +496,7 @@ TEST_F(FioTest, DescriptorsUpToWhatTheirFieldHolds) {
          "BDW cannot hold length 65536 (most 65535)."},
     };
     for (auto &c : cases) {
+        forget();
         SCOPED_TRACE(c.what);
         FFREC *out = mkfile("LD", "DAT", FMODE_OUT, c.recfm, c.lrecl, c.bufsize);
         out->ffstrm = c.ffstrm;

@@ -140,6 +140,7 @@ TEST_P(Layouts, RoundTripThroughSmallBuffers) {
     }
     for (int bufsize : {36, 37, 64}) {
         SCOPED_TRACE(bufsize);
+        forget();
         FFREC *out = mkfile("RT", "DAT", FMODE_OUT, RECFM_V2, 36, bufsize);
         out->rdwsize = c.rdwsize;
         out->rdwform = c.rdwform;

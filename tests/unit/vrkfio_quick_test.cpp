@@ -241,6 +241,7 @@ TEST_F(QuickTest, WritesMatchTheFullCall) {
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
+        forget();
         std::vector<std::string> recs = records_around(c.lrecl, 11);
         FFREC *full = mkfile("FULL", "OUT", FMODE_OUT, c.recfm, c.lrecl);
         FFREC *quick = mkfile("QUICK", "OUT", FMODE_OUT, c.recfm, c.lrecl);

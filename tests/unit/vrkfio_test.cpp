@@ -74,6 +74,7 @@ TEST_F(FioTest, OpenDefaultsForLrecl) {
     };
     put("D.DAT", "x");
     for (auto &c : cases) {
+        forget();
         SCOPED_TRACE(testing::Message() << "recfm " << c.recfm << " lrecl " << c.lrecl);
         FFREC *f = mkfile("D", "DAT", c.mode, c.recfm, c.lrecl, c.bufsize);
         f->ffstrm = c.ffstrm;
@@ -253,6 +254,7 @@ TEST_F(FioTest, ReplaceOrAppend) {
     io(r, F_CLOSE);
     EXPECT_EQ(get("OLD.DAT"), "new\n");
 
+    forget();
     FFREC *a = mkfile("OLD", "DAT", FMODE_OUT, RECFM_U, 10);
     a->ffstat &= ~FST_REPLACE;
     ASSERT_TRUE(wr(a, "more"));

@@ -47,6 +47,7 @@ TEST_F(BackgroundTest, DiskOutputGoesToTheBackgroundWithTheSameBytes) {
     } cases[] = {{RECFM_U, 80}, {RECFM_F, 40}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.recfm == RECFM_U ? "U" : "F");
+        forget();
         FFREC *f = mkfile("BIG", "OUT", FMODE_OUT, c.recfm, c.lrecl);
         std::string expect;
         for (int i = 0; i < 60000; ++i) {
