@@ -384,10 +384,11 @@ static void cvcadd(char *out, int *len, char c) {
 }
 
 // Applies the trailing non-digit of a display number: two or more non-digits
-// after the last digit ("CR", "DB") make it negative, an overpunch letter or
-// an ASCII-signed digit adds its digit and sign, any other single character
-// makes it negative.
+// after the last digit ("CR", "DB") make it negative, a "+" leaves it
+// positive, an overpunch letter or an ASCII-signed digit adds its digit and
+// sign, any other single character makes it negative.
 static void cvctrail(char *out, int *len, char trail, bool twice) {
+    if (!twice && trail == '+') return;
     int digit = 0;
     int sign = twice ? 0 : cvzlast(static_cast<unsigned char>(trail), &digit);
     if (sign != 0) cvcadd(out, len, static_cast<char>('0' + digit));
@@ -402,8 +403,17 @@ static void cvctrail(char *out, int *len, char trail, bool twice) {
 // characters are kept. Returns the length of the full text, which exceeds 47
 // only when digits were left out.
 int rmvb(const char *src, int n, char *out) {
+    return rmvbz(src, n, out, CVZ_LETTERS);
+}
+
+// rmvbz: as rmvb; with CVZ_LEAD in zform the sign may also stand in the
+// first digit (SIGN LEADING): an overpunch letter or an ASCII-signed digit
+// as the first non-blank character is its digit with its sign, which counts
+// as a leading "+" or "-" does.
+int rmvbz(const char *src, int n, char *out, int zform) {
     int len = 0;
     char first = '\0';     // first non-blank character
+    int leadsign = 0;      // the sign of a leading overpunch, 0 when none
     bool nonzero = false;  // a significant digit has been seen
     char trail = '\0';     // last non-digit after the last retained digit
     bool hastrail = false, twice = false;
@@ -411,7 +421,13 @@ int rmvb(const char *src, int n, char *out) {
     for (int i = 0; i < n; ++i) {
         char c = src[i];
         if (c == ' ') continue;
-        if (first == '\0') first = c;
+        if (first == '\0') {
+            first = c;
+            int digit = 0;
+            if ((zform & CVZ_LEAD) && (c < '0' || c > '9'))
+                leadsign = cvzlast(static_cast<unsigned char>(c), &digit);
+            if (leadsign != 0) c = static_cast<char>('0' + digit);
+        }
         if (c == '0' && !nonzero) continue;
         if (c >= '0' && c <= '9') {
             cvcadd(out, &len, c);
@@ -425,6 +441,7 @@ int rmvb(const char *src, int n, char *out) {
     }
     if (hastrail) cvctrail(out, &len, trail, twice);
     if (first == '+' || first == '-') out[0] = first;
+    if (leadsign != 0) out[0] = leadsign < 0 ? '-' : '+';
     if (len == 1) cvcadd(out, &len, '0');
     out[len < CV_CANONMAX ? len : CV_CANONMAX] = '\0';
     return len;
@@ -433,9 +450,10 @@ int rmvb(const char *src, int n, char *out) {
 // Reads the display number src (n characters) into a magnitude and a sign
 // through its canonical text; posmax as in cvpmag. The canonical text "-0" is
 // 0. Returns 0, or 1 when the number does not fit.
-static int cvcmag(uint64_t *mag, bool *neg, const char *src, int n, uint64_t posmax) {
+static int cvcmag(uint64_t *mag, bool *neg, const char *src, int n, uint64_t posmax,
+                  int zform = CVZ_LETTERS) {
     char canon[CV_CANONMAX + 1];
-    int len = rmvb(src, n, canon);
+    int len = rmvbz(src, n, canon, zform);
     if (len >= CV_CANONLIM) return CV_FAIL;
     bool negative = canon[0] == '-';
     uint64_t limit = negative ? posmax + 1 : posmax;
@@ -473,8 +491,14 @@ int cvcb(int64_t *result, const char *src, int n) {
 // over the tlen target bytes (cleared first; sign C, or D when negative).
 // Returns 0, or 1 when a digit finds no half-byte left or tlen < 1.
 int cvcp(char *target, int tlen, const char *src, int slen) {
+    return cvcpz(target, tlen, src, slen, CVZ_LETTERS);
+}
+
+// cvcpz: as cvcp, the source's sign read in the form zform (CVZ_LEAD: it
+// may stand in the first digit).
+int cvcpz(char *target, int tlen, const char *src, int slen, int zform) {
     char canon[CV_CANONMAX + 1];
-    int len = rmvb(src, slen, canon);
+    int len = rmvbz(src, slen, canon, zform);
     if (tlen < 1 || len > CV_CANONMAX) return CV_FAIL;
     memset(target, 0, tlen);
     target[tlen - 1] = static_cast<char>(canon[0] == '-' ? NIB_SIGNNEG : NIB_SIGNPOS);
@@ -491,25 +515,32 @@ int cvcp(char *target, int tlen, const char *src, int slen) {
 // cvci: writes the display number src as a binary field of tlen bytes,
 // through 64 bits when the target is longer than 4 bytes. Returns 0 or 1.
 int cvci(char *target, int tlen, const char *src, int slen) {
-    if (tlen > CV_LWIDTH) {
-        int64_t value = 0;
-        if (cvcb(&value, src, slen) != CV_OK) return CV_FAIL;
-        return cvbi(target, tlen, value);
-    }
-    int32_t value = 0;
-    if (cvcl(&value, src, slen) != CV_OK) return CV_FAIL;
-    return cvli(target, tlen, value);
+    return cvciz(target, tlen, src, slen, CVZ_LETTERS);
 }
 
-// Overpunches the last display digit of a negative number: with the
-// letters "0" becomes "}" and "1"-"9" become "J"-"R"; with the ASCII sign
-// the digit d becomes 0x70 + d.
-static void cvpunch(char *last, int zsign) {
-    if (*last < '0' || *last > '9') return;
-    if (zsign == CVZ_ASCII)
-        *last = static_cast<char>(ZONE_ASCIINEG + (*last - '0'));
+// cvciz: as cvci, the source's sign read in the form zform.
+int cvciz(char *target, int tlen, const char *src, int slen, int zform) {
+    uint64_t mag = 0;
+    bool neg = false;
+    if (tlen > CV_LWIDTH) {
+        if (cvcmag(&mag, &neg, src, slen, INT64_MAX, zform) != CV_OK) return CV_FAIL;
+        return cvbi(target, tlen, cvsigned(mag, neg));
+    }
+    if (cvcmag(&mag, &neg, src, slen, INT32_MAX, zform) != CV_OK) return CV_FAIL;
+    return cvli(target, tlen, static_cast<int32_t>(cvsigned(mag, neg)));
+}
+
+// Overpunches the sign digit of a negative display number of n digits at
+// field: the last one, or with CVZ_LEAD the first. With the letters "0"
+// becomes "}" and "1"-"9" become "J"-"R"; with the ASCII sign the digit d
+// becomes 0x70 + d.
+static void cvpunch(char *field, int n, int zsign) {
+    char *digit = (zsign & CVZ_LEAD) ? field : field + n - 1;
+    if (*digit < '0' || *digit > '9') return;
+    if (zsign & CVZ_ASCII)
+        *digit = static_cast<char>(ZONE_ASCIINEG + (*digit - '0'));
     else
-        *last = zoneneg[*last - '0'];
+        *digit = zoneneg[*digit - '0'];
 }
 
 // True when an edit mask would write beyond an n-byte target; a negative
@@ -528,7 +559,7 @@ static int cvmagc(char *target, int n, uint64_t mag, bool neg, int zsign) {
     if (rest != 0) return CV_FAIL;
     for (int i = n - 1; i >= 0; --i, mag /= DEC_BASE)
         target[i] = static_cast<char>('0' + mag % DEC_BASE);
-    if (neg) cvpunch(target + n - 1, zsign);
+    if (neg) cvpunch(target, n, zsign);
     return CV_OK;
 }
 
@@ -576,7 +607,7 @@ int cvpcz(char *target, int tlen, const char *src, int slen, const char *mask, i
     nines[tlen] = '\0';
     if (vrkedtp(target, src, slen, nines) != 0) return CV_FAIL;
     int sign = static_cast<unsigned char>(src[slen - 1]) & NIB_MASK;
-    if (sign == NIB_NEGB || sign == NIB_SIGNNEG) cvpunch(target + tlen - 1, zsign);
+    if (sign == NIB_NEGB || sign == NIB_SIGNNEG) cvpunch(target, tlen, zsign);
     return CV_OK;
 }
 

@@ -20,11 +20,12 @@ enum : int {
     GA_RANGE_CHARS = 26,  // characters drawn by a character RANDOM without RANGE
 };
 
-// Sign forms of display (zoned) numbers that a conversion or a random
-// number writes (CN::type3 of operations 41 and 31; 0: the overpunch
-// letters of negative last digits).
+// Sign forms of the display (zoned) numbers that a conversion reads or
+// writes, or a random number writes (CN::type3 of operations 41 and 31; 0:
+// the overpunch letters in the last digit). The bits are the CVZ_ ones.
 enum : int {
-    GA_SIGN_ASCII = 1,  // SIGN=ASCII: negative last digits as 0x70-0x79
+    GA_SIGN_ASCII = 1,  // SIGN=ASCII: negative digits as 0x70-0x79
+    GA_SIGN_LEAD = 2,   // SIGN=LEAD: the sign in the first digit
 };
 
 int tointo();    // 1 when TO or else INTO is found anywhere (consumed), else 0

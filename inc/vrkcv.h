@@ -42,8 +42,12 @@ int cvbc(char *target, int n, int64_t value, const char *mask);
 enum : int {
     CVZ_LETTERS = 0,  // the overpunch letters: "}" and "J"-"R" for -0 to -9
     CVZ_ASCII = 1,    // the ASCII sign: 0x70-0x79 ("p"-"y") for -0 to -9
+    CVZ_LEAD = 2,     // with either: the sign in the first digit (SIGN LEADING), read and written
 };
 int cvzlast(unsigned char b, int *digit);  // digit and sign (1, -1; 0 none) of a last byte
+int rmvbz(const char *src, int n, char *out, int zform);
+int cvcpz(char *target, int tlen, const char *src, int slen, int zform);
+int cvciz(char *target, int tlen, const char *src, int slen, int zform);
 int cvbcz(char *target, int n, int64_t value, const char *mask, int zsign);
 int cvpcz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign);
 int cvicz(char *target, int tlen, const char *src, int slen, const char *mask, int zsign);

@@ -234,7 +234,7 @@ void ga_gen() {
     int type = dst->fdtype;
     cnc->cnval = GA_GEN_CONV + type;
     // A zoned target is signed in the run's form.
-    if (cmzsign == CVZ_ASCII) cnc->type3 = GA_SIGN_ASCII;
+    cnc->type3 = cmzsign;
     // The drawn value lives in a 4-byte work word inside its own descriptor.
     FLD *word = cnc->cnfld3;
     ga_fixed(word, reinterpret_cast<char *>(&word->fdpval), GA_VALUE_LEN);
@@ -529,7 +529,7 @@ void ga_move(int op) {
     }
     if (op == CN2_CONV) {
         // Taken before the operands, which would read the keyword as a name.
-        if (signparm(cmzsign) == CVZ_ASCII) cnc->type3 = GA_SIGN_ASCII;
+        cnc->type3 = signparm(cmzsign);
         if (cmerrnum != 0) return;
         tokfu();
     }
@@ -610,17 +610,30 @@ int lencheck() {
 }
 
 // signparm: the SIGN keywords of the statement, each with its value:
-// SIGN=ASCII writes the last digit of a negative display number as
-// 0x70-0x79, SIGN=EBCDIC as an overpunch letter. Returns the form of the
-// last one (CVZ_ASCII or CVZ_LETTERS), or form when there is none; any other
-// value records error 170.
+// SIGN=ASCII writes the sign digit of a negative display number as
+// 0x70-0x79, SIGN=EBCDIC as an overpunch letter; SIGN=LEAD puts the sign in
+// the first digit (and reads it there), SIGN=TRAIL in the last. Returns the
+// form (CVZ_ bits) with the changes of every SIGN found, starting from form;
+// any other value records error 170.
 int signparm(int form) {
+    static const struct {
+        const char *words;
+        int set, clear;
+    } values[] = {
+        {"ASCII", CVZ_ASCII, 0},
+        {"EBCDIC", 0, CVZ_ASCII},
+        {"LEAD,LEADING", CVZ_LEAD, 0},
+        {"TRAIL,TRAILING", 0, CVZ_LEAD},
+    };
     while (tokf("SIGN") != nullptr) {
-        if (tokt("ASCII") != nullptr) {
-            form = CVZ_ASCII;
-        } else if (tokt("EBCDIC") != nullptr) {
-            form = CVZ_LETTERS;
-        } else {
+        bool known = false;
+        for (const auto &v : values) {
+            if (tokt(v.words) == nullptr) continue;
+            form = (form | v.set) & ~v.clear;
+            known = true;
+            break;
+        }
+        if (!known) {
             seterr(ERR_SIGNVAL);
             break;
         }

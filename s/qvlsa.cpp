@@ -787,9 +787,10 @@ int qvlsa() {
 
 // cvxx: converts the source (cnfld3) into the target (cnfld1) by conversion
 // code `code`, with the fourth operand's literal as edit mask for
-// conversions to display text, negative display numbers signed in the
-// node's form (GA_SIGN_ASCII, else the overpunch letters). A value operand as source gives its
-// 4-byte binary value. Returns -1 when an operand could not be evaluated, 1 for a code without a
+// conversions to display text, display numbers read and written in the
+// node's sign form (GA_SIGN_ bits; 0: the overpunch letters in the last
+// digit). A value operand as source gives its 4-byte binary value. Returns
+// -1 when an operand could not be evaluated, 1 for a code without a
 // conversion, else the routine's result (0 success).
 int cvxx(int code) {
     FLD *src = cnc->cnfld3;
@@ -807,14 +808,14 @@ int cvxx(int code) {
     FLD *m = cnc->cnfld4;
     const char *mask = cnc->type2 == CN2_CONV && m != nullptr ? m->fddata : nullptr;
     int tlen = cml1;
-    int zsign = (cnc->type3 & GA_SIGN_ASCII) ? CVZ_ASCII : CVZ_LETTERS;
+    int zsign = cnc->type3 & (GA_SIGN_ASCII | GA_SIGN_LEAD);  // the CVZ_ bits
     switch (code) {
         case STR_BIN << GA_CONV_SHIFT | STR_BIN: return cvii(cmp1, cml1, sp, sl);
         case CVC_UNPKB:
         case STR_BIN << GA_CONV_SHIFT | STR_ZONED: return cvicz(cmp1, cml1, sp, sl, mask, zsign);
         case CVC_CVD: return cvip(cmp1, cml1, sp, sl);
-        case CVC_PACKB: return cvci(cmp1, cml1, sp, sl);
-        case CVC_PACK: return cvcp(cmp1, cml1, sp, sl);
+        case CVC_PACKB: return cvciz(cmp1, cml1, sp, sl, zsign);
+        case CVC_PACK: return cvcpz(cmp1, cml1, sp, sl, zsign);
         case CVC_CVH:
             if (dst->fdlkind == LEN_REST && static_cast<int64_t>(tlen) > int64_t{2} * sl)
                 tlen = 2 * sl;

@@ -382,6 +382,10 @@ TEST(Qvlga, ConversionSignForms) {
         {"CVBZ 1 4 TO 10 LEN 5 SIGN=EBCDIC", 0, S, "-", S, "-", 0x27, 0},
         {"CVBZ 1 4 TO 10 LEN 5 SIGN=EBCDIC SIGN=ASCII", 0, S, "-", S, "-", 0x27, GA_SIGN_ASCII},
         {"PACK 1 5 TO 10 LEN 3 SIGN=ASCII", 0, S, "-", S, "-", 0x34, GA_SIGN_ASCII},
+        {"PACK 1 5 TO 10 LEN 3 SIGN=LEAD", 0, S, "-", S, "-", 0x34, GA_SIGN_LEAD},
+        {"CVPZ 1 3 TO 10 LEN 5 SIGN=LEADING SIGN=ASCII", 0, S, "-", S, "-", 0x47,
+         GA_SIGN_LEAD | GA_SIGN_ASCII},
+        {"CVPZ 1 3 TO 10 LEN 5 SIGN=LEAD SIGN=TRAILING", 0, S, "-", S, "-", 0x47, 0},
         {"CVPZ 1 3 TO 10 LEN 5 SIGN=LOW", 170, S, S, S, S, -1, -1},
         {"CVPZ 1 3 TO 10 LEN 5 SIGN", 170, S, S, S, S, -1, -1},
     };

@@ -258,6 +258,7 @@ TEST_F(Opt, DisplaySignForm) {
         {"OPTION SIGN ASCII PW 80", 0, CVZ_ASCII},
         {"OPTION SIGN=EBCDIC", 0, CVZ_LETTERS},
         {"OPTION HEAD SIGN", 0, CVZ_LETTERS},  // a heading spelled SIGN
+        {"OPTION SIGN=LEAD SIGN=ASCII", 0, CVZ_LEAD | CVZ_ASCII},
         {"OPTION SIGN=OTHER", 170, CVZ_LETTERS},
         {"OPTION SIGN", 170, CVZ_LETTERS},
     };

@@ -442,6 +442,67 @@ TEST(Cvzlast, EveryByteValue) {
     }
 }
 
+// Display numbers with their sign in every place real data holds it: a
+// separate sign after or before the digits, an overpunch in the last digit
+// (letters or the ASCII sign), and with SIGN=LEAD in the first digit.
+// Without SIGN=LEAD a letter in front is dropped, as always.
+TEST(DisplaySigns, ReadInEveryPlace) {
+    struct {
+        const char *src;
+        int zform;
+        int64_t value;
+    } cases[] = {
+        {"123+", CVZ_LETTERS, 123},   {"123-", CVZ_LETTERS, -123}, {"+123", CVZ_LETTERS, 123},
+        {"-123", CVZ_LETTERS, -123},  {"123 +", CVZ_LETTERS, 123}, {" 123-", CVZ_LETTERS, -123},
+        {"00123+", CVZ_LETTERS, 123}, {"12CR", CVZ_LETTERS, -12},  {"12+-", CVZ_LETTERS, -12},
+        {"12L", CVZ_LETTERS, -123},   {"12C", CVZ_LETTERS, 123},   {"12s", CVZ_LETTERS, -123},
+        {"J23", CVZ_LEAD, -123},      {"A23", CVZ_LEAD, 123},      {"}23", CVZ_LEAD, -23},
+        {"{23", CVZ_LEAD, 23},        {"q23", CVZ_LEAD, -123},     {" R00", CVZ_LEAD, -900},
+        {"123", CVZ_LEAD, 123},       {"-123", CVZ_LEAD, -123},    {"+123", CVZ_LEAD, 123},
+        {"J23", CVZ_LETTERS, 23},    {"u", CVZ_LEAD, -5},         {"123-", CVZ_LEAD, -123},
+    };
+    for (const auto &c : cases) {
+        Area a;
+        EXPECT_EQ(cvciz(a.at(), 8, c.src, static_cast<int>(strlen(c.src)), c.zform), 0) << c.src;
+        int64_t got = 0;
+        EXPECT_EQ(cvib(&got, a.at(), 8), 0);
+        EXPECT_EQ(got, c.value) << c.src << " form " << c.zform;
+        Area p;
+        EXPECT_EQ(cvcpz(p.at(), 6, c.src, static_cast<int>(strlen(c.src)), c.zform), 0) << c.src;
+        int64_t packed = 0;
+        EXPECT_EQ(cvpb(&packed, p.at(), 6), 0);
+        EXPECT_EQ(packed, c.value) << c.src << " form " << c.zform;
+    }
+}
+
+// A leading sign written in either form, and read back.
+TEST(DisplaySigns, WrittenInTheFirstDigit) {
+    struct {
+        int64_t value;
+        int zform;
+        const char *want;
+    } cases[] = {
+        {-123, CVZ_LEAD, "J23"}, {-123, CVZ_LEAD | CVZ_ASCII, "q23"},
+        {-5, CVZ_LEAD, "N"},     {-45, CVZ_LEAD, "}45"},
+        {123, CVZ_LEAD, "123"},
+    };
+    for (const auto &c : cases) {
+        int n = static_cast<int>(strlen(c.want));
+        Area a;
+        EXPECT_EQ(cvbcz(a.at(), n, c.value, nullptr, c.zform), 0);
+        EXPECT_EQ(a.bytes(n), c.want);
+        int64_t back = 0;
+        Area b;
+        ASSERT_EQ(cvciz(b.at(), 8, a.at(), n, c.zform), 0);
+        EXPECT_EQ(cvib(&back, b.at(), 8), 0);
+        EXPECT_EQ(back, c.value) << c.want;
+    }
+    std::string packed = hx("12345D");
+    Area p;
+    EXPECT_EQ(cvpcz(p.at(), 6, packed.data(), 3, nullptr, CVZ_LEAD), 0);
+    EXPECT_EQ(p.bytes(6), "}12345");
+}
+
 // Display numbers signed in the ASCII convention convert as negative with
 // their digit (their canonical texts are in Rmvb.CanonicalText).
 TEST(Rmvb, AsciiSignedLastDigit) {
