@@ -459,7 +459,7 @@ TEST(DisplaySigns, ReadInEveryPlace) {
         {"J23", CVZ_LEAD, -123},      {"A23", CVZ_LEAD, 123},      {"}23", CVZ_LEAD, -23},
         {"{23", CVZ_LEAD, 23},        {"q23", CVZ_LEAD, -123},     {" R00", CVZ_LEAD, -900},
         {"123", CVZ_LEAD, 123},       {"-123", CVZ_LEAD, -123},    {"+123", CVZ_LEAD, 123},
-        {"J23", CVZ_LETTERS, 23},    {"u", CVZ_LEAD, -5},         {"123-", CVZ_LEAD, -123},
+        {"J23", CVZ_LETTERS, 23},     {"u", CVZ_LEAD, -5},         {"123-", CVZ_LEAD, -123},
     };
     for (const auto &c : cases) {
         Area a;
