@@ -177,6 +177,7 @@ int storarg(STR_TYP type);
 int setptr();
 int setlitv();
 int chktype(char *(*fn)(const char *words));
+int gktypeof(const TK *v);  // the type a TYPE= value token names, STR_NONE for none
 int chklen();
 
 // Values, special names and substitution frames (qvlvn.cpp).

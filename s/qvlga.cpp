@@ -486,32 +486,86 @@ void ga_convlengths() {
     lencheck();
 }
 
+// Whether conversion conv reads (source) or writes (target) that operand
+// as display decimal: cvcp and cvci read digits with a sign or a zoned
+// overpunch, cvpc and cvic write digits with the last one overpunched. On
+// such a side a character field and a zoned field hold the same thing.
+bool ga_displayside(int conv, bool source) {
+    if (source) return conv == CVC_PACK || conv == CVC_PACKB;
+    int from = (conv >> GA_CONV_SHIFT) & GA_CONV_LOW;
+    int to = conv & GA_CONV_LOW;
+    return (from == STR_BIN || from == STR_PACKED) && (to == STR_CHAR || to == STR_ZONED);
+}
+
+// Whether TYPE=given agrees with the type fixed that conversion conv gives
+// its source or target.
+bool ga_agrees(int given, int fixed, int conv, bool source) {
+    if (given == STR_NONE) return false;
+    if (given == fixed) return true;
+    bool display =
+        (given == STR_CHAR || given == STR_ZONED) && (fixed == STR_CHAR || fixed == STR_ZONED);
+    return display && ga_displayside(conv, source);
+}
+
+// A TYPE= clause right after a conversion's source or target. The
+// conversion fixes the operand's type, so a clause that agrees with it is
+// taken: one EQU name with its TYPE then serves conditions and conversions.
+// A clause that names another type is left as it is, and the statement
+// keeps error 45 for it.
+void ga_typeclause(bool source) {
+    TK *kw = tokdata();
+    if (kw == nullptr || !(kw->flags & TKF_WORD) || (kw->flags & TKF_QUOTED)) return;
+    bool type = (kw->len == 4 && std::memcmp(kw->str, "TYPE", 4) == 0) ||
+                (kw->len == 2 && std::memcmp(kw->str, "TY", 2) == 0);
+    if (!type) return;
+    TK *here = tkc;
+    tkc = kw->next;
+    TK *value = tokdata();
+    tkc = here;
+    if (value == nullptr || (value->flags & TKF_QUOTED)) return;
+    int conv = cnc->cnval;
+    int fixed = source ? (conv >> GA_CONV_SHIFT) & GA_CONV_LOW : conv & GA_CONV_LOW;
+    if (!ga_agrees(gktypeof(value), fixed, conv, source)) return;
+    tokt("TYPE,TY");
+    tkc = value;
+    tokdel();
+}
+
+// One operand of MOVE, compress, expand, translate or convert: the source
+// (cnfld3) or the target (cnfld1) compiled with mode; a conversion's
+// operand may carry a TYPE= that agrees with the conversion.
+int ga_field(int op, bool source, long mode) {
+    int rc = chkarg(source ? &cnc->cnfld3 : &cnc->cnfld1, mode);
+    if (rc == 0 && op == CN2_CONV) ga_typeclause(source);
+    return rc;
+}
+
 // Source and destination of MOVE, compress, expand, translate and convert:
 // FROM/P source first, a tried source, or TO destination first.
 void ga_operands(int op) {
     bool quoted = op == CN2_MOVE || op == CN2_CONV;
     bool inplace = op == CN2_COMPRESS || op == CN2_EXPAND || op == CN2_TRAN;
     if (tokt("FR,FROM,P,POS") != nullptr) {
-        if (chkarg(&cnc->cnfld3, GA_MV_FIELD) != 0) return;
-    } else if (chkarg(&cnc->cnfld3, GA_MV_TRY | (quoted ? long{GA_MV_QLIT} : 0L)) != 0) {
+        if (ga_field(op, true, GA_MV_FIELD) != 0) return;
+    } else if (ga_field(op, true, GA_MV_TRY | (quoted ? long{GA_MV_QLIT} : 0L)) != 0) {
         // The source is not first.
         if (tokt("TO,INTO") != nullptr) {
-            if (chkarg(&cnc->cnfld1, GA_MV_FIELD) != 0) return;
+            if (ga_field(op, false, GA_MV_FIELD) != 0) return;
             if (frfrom() == 0) return;
-            chkarg(&cnc->cnfld3, GA_MV_FIELD);
+            ga_field(op, true, GA_MV_FIELD);
             return;
         }
         if (tointo() == 0) {
             seterr(ERR_NOTO);
             return;
         }
-        if (chkarg(&cnc->cnfld1, GA_MV_FIELD) != 0) return;
+        if (ga_field(op, false, GA_MV_FIELD) != 0) return;
         tokfu();
-        chkarg(&cnc->cnfld3, GA_MV_SRCANY);
+        ga_field(op, true, GA_MV_SRCANY);
         return;
     }
     if (tointo() != 0)
-        chkarg(&cnc->cnfld1, GA_MV_FIELD);
+        ga_field(op, false, GA_MV_FIELD);
     else if (!inplace)
         seterr(ERR_NOTO);
 }

@@ -284,6 +284,21 @@ int setlitv() {
     return cmerrnum != 0 ? cmerrnum : ERR_NOTVALUE;
 }
 
+// gktypeof: the type that the value token v of a TYPE= clause names by its
+// one letter (B, C, F, P, Z); STR_NONE for a missing token or any other
+// value.
+int gktypeof(const TK *v) {
+    if (v == nullptr || v->len != 1) return STR_NONE;
+    switch (v->str[0]) {
+        case 'B': return STR_BIN;
+        case 'C': return STR_CHAR;
+        case 'F': return STR_F;
+        case 'P': return STR_PACKED;
+        case 'Z': return STR_ZONED;
+        default: return STR_NONE;
+    }
+}
+
 // chktype: a TYPE= (or TY=) clause found by fn (tokt: next token, tokf:
 // anywhere) sets fdtype and cmchktyp from its one-letter value; a bad value
 // is error 79. Without mode bit GK_TYPE cmchktyp becomes 0; with it cmchktyp
@@ -300,17 +315,7 @@ int chktype(char *(*fn)(const char *words)) {
     TK *before = tkc;
     if (fn("TYPE,TY") == nullptr) return cmerrnum;
     TK *v = tokdata();
-    int type = STR_NONE;
-    if (v != nullptr && v->len == 1) {
-        switch (v->str[0]) {
-            case 'B': type = STR_BIN; break;
-            case 'C': type = STR_CHAR; break;
-            case 'F': type = STR_F; break;
-            case 'P': type = STR_PACKED; break;
-            case 'Z': type = STR_ZONED; break;
-            default: break;
-        }
-    }
+    int type = gktypeof(v);
     if (type == STR_NONE) {
         seterr(ERR_TYPE);
     } else {

@@ -8,6 +8,7 @@
 
 #include "ctla_harness.h"
 #include "qvlat.h"
+#include "qvleq.h"
 #include "qvlga.h"
 #include "vrktran.h"
 
@@ -402,6 +403,78 @@ TEST(Qvlga, ConversionSignForms) {
     EXPECT_EQ(r.err, 0);
     EXPECT_EQ(r.node->type3, GA_SIGN_ASCII);
     cmzsign = CVZ_LETTERS;
+}
+
+// A TYPE= on an operand of a conversion: taken when it names the type the
+// conversion gives that operand (the operands are as without the clause),
+// left for error 45 when it names another. On the display side of the
+// conversions that read or write display decimal (PACK, PACKB, UNPK,
+// UNPKB and their CV spellings), C and Z are the same representation.
+TEST(Qvlga, ConversionTypesThatAgree) {
+    const char *P3 = "P1:0 L1:3/1 T4";  // source 1 3, packed
+    const char *C6 = "P1:9 L1:6/1 T3";  // target 10 15, character
+    const Case cases[] = {
+        {"CVPC 1 3 TYPE=P TO 10 15", 0, C6, "-", P3, "-", 0x43, -1},
+        {"CVPC 1 3 TYPE=P TO 10 15 TYPE=C", 0, C6, "-", P3, "-", 0x43, -1},
+        {"CVPC 1 3 TY=P TO 10 15 TY=Z", 0, C6, "-", P3, "-", 0x43, -1},
+        {"CVPC 3 AT 1 TYPE=P TO 6 AT 10 TYPE=C", 0, "P1:9 L1:6 T3", "-", "P1:0 L1:3 T4", "-", 0x43,
+         -1},
+        {"CVPC TO 10 15 TYPE=C FROM 1 3 TYPE=P", 0, C6, "-", P3, "-", 0x43, -1},
+        {"CVPC FROM 1 3 TYPE=P TO 10 15", 0, C6, "-", P3, "-", 0x43, -1},
+        {"CVPZ 1 3 TYPE=P TO 10 15 TYPE=Z", 0, "P1:9 L1:6/1 T7", "-", P3, "-", 0x47, -1},
+        {"CVPZ 1 3 TYPE=P TO 10 15 TYPE=C", 0, "P1:9 L1:6/1 T7", "-", P3, "-", 0x47, -1},
+        {"CVCP 10 15 TYPE=Z TO 1 3 TYPE=P", 0, P3, "-", C6, "-", 0x34, -1},
+        {"PACK 10 15 TYPE=C TO 1 3", 0, P3, "-", C6, "-", 0x34, -1},
+        {"CVCB 10 15 TYPE=Z TO 1 4 TYPE=B", 0, "P1:0 L1:4/1 T2", "-", C6, "-", 0x32, -1},
+        {"CVBP 1 4 TYPE=B TO 10 12 TYPE=P", 0, "P1:9 L1:3/1 T4", "-", "P1:0 L1:4/1 T2", "-", 0x24,
+         -1},
+        {"CVBC 1 4 TYPE=B TO 10 15 TYPE=Z", 0, C6, "-", "P1:0 L1:4/1 T2", "-", 0x23, -1},
+        {"CVCH 1 3 TYPE=C TO 10", 0, "P1:9 L1:6 T8", "-", "P1:0 L1:3/1 T3", "-", 0x38, -1},
+        // Types that disagree keep error 45.
+        {"CVPC 1 3 TYPE=B TO 10 15", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TYPE=C TO 10 15", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TYPE=Z TO 10 15", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TO 10 15 TYPE=P", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TO 10 15 TYPE=B", 45, S, S, S, S, -1, -1},
+        {"CVPZ 1 3 TO 10 15 TYPE=P", 45, S, S, S, S, -1, -1},
+        {"CVCP 10 15 TYPE=P TO 1 3", 45, S, S, S, S, -1, -1},
+        {"CVCP 10 15 TO 1 3 TYPE=Z", 45, S, S, S, S, -1, -1},
+        // Raw bytes and hexadecimal text are no display decimal.
+        {"CVCH 1 3 TYPE=Z TO 10", 45, S, S, S, S, -1, -1},
+        {"CVCH 1 3 TYPE=P TO 10", 45, S, S, S, S, -1, -1},
+        {"CVHC 1 6 TO 10 TYPE=Z", 45, S, S, S, S, -1, -1},
+        // Not a type letter, a quoted value, a value too long: as before.
+        {"CVPC 1 3 TYPE=X TO 10 15", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TYPE='P' TO 10 15", 45, S, S, S, S, -1, -1},
+        {"CVPC 1 3 TYPE=PACKED TO 10 15", 45, S, S, S, S, -1, -1},
+        // Other statements fix no type: a TYPE= stays unused there.
+        {"MOVE 1 3 TYPE=C TO 10", 45, S, S, S, S, -1, -1},
+        {"UPPER 1 3 TYPE=C", 45, S, S, S, S, -1, -1},
+    };
+    run(cases, std::size(cases));
+}
+
+// The same through EQU names, as names made from a copybook are used: a
+// packed name serves a condition and a conversion's source, a zoned name a
+// conversion's target; a binary name is no source of CVPC.
+TEST(Qvlga, ConversionTypesFromNames) {
+    fresh();
+    eq1 = eqz = eqc = nullptr;
+    ASSERT_EQ(ctla::compile("EQU BAL 5 AT 39 TYPE=P").err, 0);
+    ASSERT_EQ(ctla::compile("EQU TXT 10 AT 60 TYPE=Z").err, 0);
+    ASSERT_EQ(ctla::compile("EQU NUM 4 AT 70 TYPE=B").err, 0);
+    ctla::Result r = ctla::compile("CVPC BAL TO TXT");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(fd(r.node->cnfld3), "P1:38 L1:5 T4");
+    EXPECT_EQ(fd(r.node->cnfld1), "P1:59 L1:10 T3");
+    r = ctla::compile("CVBC NUM TO TXT FMT 'S999999999'");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(fd(r.node->cnfld3), "P1:69 L1:4 T2");
+    r = ctla::compile("CVCP TXT TO BAL");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(ctla::compile("CVPC NUM TO TXT").err, 45);
+    EXPECT_EQ(ctla::compile("CVBC BAL TO TXT").err, 45);
+    eq1 = eqz = eqc = nullptr;
 }
 
 // CVDATE and TOUCH.
