@@ -62,7 +62,8 @@ struct CBSEG {
 };
 
 enum : size_t {
-    CB_MAXFILE = 16 * 1024 * 1024,  // longest copybook or member read, in bytes
+    CB_MAXFILE = 16 * 1024 * 1024,   // longest copybook or member read, in bytes
+    CB_MAXTOTAL = 64 * 1024 * 1024,  // most bytes of a copybook and the members it copies
 };
 
 // Cuts the bytes of file `file` into logical lines in `form` (a >>SOURCE

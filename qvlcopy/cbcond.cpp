@@ -209,13 +209,17 @@ int cbcondkind(const CBITEM &item, std::string &why) {
 bool cboperand(const CBLITV &v, const CBITEM &item, int kind, bool ebcdic, std::string &text,
                std::string &why) {
     if (kind == CK_CHAR) {
-        std::string bytes;
-        bool hexform = false;
-        if (!cbcharvalue(v, item, ebcdic, bytes, &hexform)) return false;
-        if (bytes.size() > COND_MAXLIT) {
+        if (item.size > static_cast<int64_t>(COND_MAXLIT)) {
+            if (v.kind == CBV_ALNUM && !v.all && v.text.size() > static_cast<size_t>(item.size))
+                return cbfail(v.at,
+                              "the value is %zu bytes long, longer than the %lld bytes of the item",
+                              v.text.size(), static_cast<long long>(item.size));
             why = "no name: the value is longer than the 256 bytes qvl208 compares";
             return true;
         }
+        std::string bytes;
+        bool hexform = false;
+        if (!cbcharvalue(v, item, ebcdic, bytes, &hexform)) return false;
         text = cbliteral(bytes, hexform, ebcdic);
         return true;
     }

@@ -162,9 +162,22 @@ bool cbemitone(WRITER &w, int idx, const std::string &subs, int64_t delta) {
     return true;
 }
 
-// The statements of item idx, once per occurrence.
+// Whether item idx or anything below it makes a name.
+bool cbnamed(const WRITER &w, int idx) {
+    const CBITEM &it = w.book->items[idx];
+    if (!it.e.name.empty()) return true;
+    for (int c : it.conds)
+        if (!w.conds[c].empty()) return true;
+    for (int k : it.kids)
+        if (cbnamed(w, k)) return true;
+    return false;
+}
+
+// The statements of item idx, once per occurrence. A table of FILLER
+// makes none, however many occurrences it has.
 bool cbemit(WRITER &w, int idx, const std::string &subs, int64_t delta) {
     const CBITEM &it = w.book->items[idx];
+    if (!cbnamed(w, idx)) return true;
     if (!it.e.occurs) return cbemitone(w, idx, subs, delta);
     for (int64_t k = 1; k <= it.e.omax; ++k)
         if (!cbemitone(w, idx, subs + "-" + cbnum(k), delta + (k - 1) * it.size)) return false;

@@ -4,6 +4,7 @@
 // D: debugging line, -: continuation); in free form the whole line is text.
 // In both forms "*>" outside a literal ends the text of the line, and a
 // >>SOURCE directive switches the form for the rest of the file.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,7 @@ enum : size_t {
     FIX_TEXT = 7,       // offset of column 8, where the text begins
     FIX_WIDTH = 65,     // columns 8 to 72
     TAB_STOP = 8,       // tabs reach the next multiple of 8 columns, as the compilers read them
+    LINE_MAX = 65536,   // longest line, tabs expanded
 };
 
 // The reading state of one file.
@@ -36,13 +38,14 @@ struct LINESTATE {
 bool cbexpand(const std::string &raw, CBWHERE at, std::string &line) {
     line.clear();
     for (unsigned char c : raw) {
-        if (c == '\t') {
+        if (line.size() >= LINE_MAX)
+            return cbfail(at, "the line is longer than %d characters", int{LINE_MAX});
+        if (c == '\t')
             line.append(TAB_STOP - line.size() % TAB_STOP, ' ');
-            continue;
-        }
-        if (c < 0x20 || c == 0x7f)
+        else if (c < 0x20 || c == 0x7f)
             return cbfail(at, "the line holds the control character 0x%02X", c);
-        line += static_cast<char>(c);
+        else
+            line += static_cast<char>(c);
     }
     return true;
 }
@@ -209,10 +212,12 @@ bool cblines(int file, const std::string &data, CB_FORM form, std::vector<CBSEG>
 }
 
 int cbsegline(const CBSEG &seg, size_t off) {
-    int line = seg.marks.empty() ? 0 : seg.marks.front().second;
-    for (const auto &m : seg.marks)
-        if (m.first <= off) line = m.second;
-    return line;
+    if (seg.marks.empty()) return 0;
+    // The last mark at or before off.
+    auto after =
+        std::upper_bound(seg.marks.begin(), seg.marks.end(), off,
+                         [](size_t o, const std::pair<size_t, int> &m) { return o < m.first; });
+    return after == seg.marks.begin() ? seg.marks.front().second : std::prev(after)->second;
 }
 
 bool cbreadfile(const std::string &path, std::string &data, std::string &why) {

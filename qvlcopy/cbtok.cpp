@@ -134,6 +134,7 @@ bool cbsegtokens(const CBSEG &seg, std::vector<CBTOKEN> &toks) {
 struct COPYPATH {
     std::vector<std::pair<dev_t, ino_t>> ids;  // device and inode of each file
     int depth;                                 // members nested so far
+    size_t bytes;                              // bytes of all files read so far
 };
 
 bool cbexpandfile(int file, const std::string &data, const std::string &dir, CB_FORM form,
@@ -197,8 +198,7 @@ bool cbcopy(const std::vector<CBTOKEN> &toks, size_t *i, const std::string &dir,
                       name.c_str());
     std::string found = cbfindmember(dir, name);
     if (found.empty())
-        return cbfail(member.at, "COPY member %s is not in the copybook's directory %s",
-                      name.c_str(), dir.c_str());
+        return cbfail(member.at, "COPY member %s is not in the copybook's directory", name.c_str());
     std::string full = dir + "/" + found;
     struct stat sb;
     if (stat(full.c_str(), &sb) != 0)
@@ -212,6 +212,10 @@ bool cbcopy(const std::vector<CBTOKEN> &toks, size_t *i, const std::string &dir,
     std::string data, why;
     if (!cbreadfile(full, data, why))
         return cbfail(member.at, "COPY member %s cannot be read: %s", found.c_str(), why.c_str());
+    path.bytes += data.size();
+    if (path.bytes > CB_MAXTOTAL)
+        return cbfail(member.at,
+                      "the copybook and the members it copies are larger than 64 MiB together");
     int file = static_cast<int>(cbfiles.size());
     cbfiles.push_back(dir == "." ? found : full);
     path.ids.push_back({sb.st_dev, sb.st_ino});
@@ -252,7 +256,7 @@ bool cbtokens(const std::vector<CBSEG> &segs, std::vector<CBTOKEN> &toks) {
 
 bool cbloadtext(const std::string &name, const std::string &data, const std::string &dir,
                 CB_FORM form, std::vector<CBTOKEN> &toks) {
-    COPYPATH path{{}, 0};
+    COPYPATH path{{}, 0, data.size()};
     int file = static_cast<int>(cbfiles.size());
     cbfiles.push_back(name);
     struct stat sb;

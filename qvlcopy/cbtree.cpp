@@ -13,7 +13,20 @@ struct OPEN {
     std::vector<int> chain;
 };
 
-// Puts item idx (not an 88 level) into the tree.
+// Makes item idx a top item of a copybook without 01 (its first items, and
+// those of the same level after them, form one record).
+bool cbtop(CBBOOK &book, OPEN &open, int idx) {
+    book.implicit = true;
+    book.items[idx].parent = -1;
+    book.tops.push_back(idx);
+    open.chain.assign(1, idx);
+    return true;
+}
+
+// Puts item idx (not an 88 level) into the tree: a record (01, 77), an
+// item of the same level as an open one (its sibling), or an item of a
+// higher level than the last one (its first item). Anything else is out of
+// order.
 bool cbplace(CBBOOK &book, OPEN &open, int idx) {
     CBITEM &it = book.items[idx];
     int level = it.e.level;
@@ -27,56 +40,28 @@ bool cbplace(CBBOOK &book, OPEN &open, int idx) {
         book.records.push_back(idx);
         return true;
     }
-    if (open.chain.empty()) {
-        if (!book.records.empty())
-            return cbfail(it.e.at, "level %02d is out of order: it follows a level 77 item", level);
-        // A copybook without 01: its first items form one record.
-        book.implicit = true;
-        it.parent = -1;
-        book.tops.push_back(idx);
-        open.chain.assign(1, idx);
-        return true;
-    }
-    bool popped = false;
-    while (!open.chain.empty() && book.items[open.chain.back()].e.level > level) {
-        open.chain.pop_back();
-        popped = true;
-    }
-    if (open.chain.empty()) {
-        if (book.implicit && level == book.items[book.tops.front()].e.level) {
-            it.parent = -1;
-            book.tops.push_back(idx);
-            open.chain.assign(1, idx);
-            return true;
-        }
-        return cbfail(it.e.at, "level %02d is out of order: no group above it has level %02d",
-                      level, level);
-    }
-    CBITEM &top = book.items[open.chain.back()];
-    if (top.e.level == level) {
-        if (top.parent < 0) {
-            if (book.implicit) {
-                it.parent = -1;
-                book.tops.push_back(idx);
-                open.chain.back() = idx;
-                return true;
-            }
-            return cbfail(it.e.at, "level %02d is out of order", level);
-        }
-        it.parent = top.parent;
-        book.items[it.parent].kids.push_back(idx);
-        open.chain.back() = idx;
-        return true;
-    }
-    if (popped)
-        return cbfail(it.e.at, "level %02d is out of order: no group above it has level %02d",
-                      level, level);
-    if (top.e.level == 77)
+    if (open.chain.empty()) return cbtop(book, open, idx);
+    CBITEM &last = book.items[open.chain.back()];
+    if (last.e.level == 77)
         return cbfail(it.e.at, "level %02d is out of order: no item stands below a level 77 item",
                       level);
-    it.parent = open.chain.back();
-    top.kids.push_back(idx);
-    open.chain.push_back(idx);
+    if (last.e.level < level) {
+        it.parent = open.chain.back();
+        last.kids.push_back(idx);
+        open.chain.push_back(idx);
+        return true;
+    }
+    while (!open.chain.empty() && book.items[open.chain.back()].e.level > level)
+        open.chain.pop_back();
+    bool sibling = !open.chain.empty() && book.items[open.chain.back()].e.level == level;
+    if (!sibling)
+        return cbfail(it.e.at, "level %02d is out of order: no group above it has level %02d",
+                      level, level);
+    CBITEM &prev = book.items[open.chain.back()];
+    if (prev.parent < 0) return cbtop(book, open, idx);  // only a top item has no group here
+    it.parent = prev.parent;
+    book.items[it.parent].kids.push_back(idx);
+    open.chain.back() = idx;
     return true;
 }
 

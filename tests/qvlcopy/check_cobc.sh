@@ -14,6 +14,9 @@
 #           converts it by the TYPE of its name; both are compared as
 #           integers of their digits (the decimal point dropped)
 #   KIND R  a display item both sides show as raw bytes
+#   KIND D  a display number whose stored digits are not its value (P
+#           scaling): COBOL shows its raw bytes, qvl208 converts it by the
+#           TYPE of its name, and both are compared as integers
 #   KIND C  an 88 level: both sides show whether it holds (1) or not (0)
 #   KIND L  layout only (groups, floating point, redefinitions, FILLER)
 # The count of a table with OCCURS DEPENDING ON must get its largest value:
@@ -109,7 +112,7 @@ END {
     # The values first: the length of a table with OCCURS DEPENDING ON
     # follows its count.
     for (i = 1; i <= n; i++) {
-        if (kind[i] != "X" && kind[i] != "N" && kind[i] != "R") continue
+        if (kind[i] != "X" && kind[i] != "N" && kind[i] != "R" && kind[i] != "D") continue
         stmt("MOVE " value[i])
         stmt("  TO " ref[i] ".")
     }
@@ -126,7 +129,7 @@ END {
         if (kind[i] == "X" || kind[i] == "N") {
             stmt("DISPLAY \"V " name[i] "|\"")
             stmt("  " ref[i] ".")
-        } else if (kind[i] == "R") {
+        } else if (kind[i] == "R" || kind[i] == "D") {
             locate(ref[i])
             stmt("DISPLAY \"V " name[i] "|\" BOOK-AREA(OFFS + 1 : LENS).")
         } else if (kind[i] == "C") {
@@ -160,7 +163,7 @@ function stmt(s) { print s }
     at = 801 + length(label)
     mask = "FMT \x27S9999999999999999999\x27"
     if ($2 == "C") { cond[++nc] = $1; next }
-    if ($2 != "X" && $2 != "N" && $2 != "R") next
+    if ($2 != "X" && $2 != "N" && $2 != "R" && $2 != "D") next
     stmt("P 801 LEN 100 = \x27" label "\x27")
     if ($2 == "X" || $2 == "R") stmt("MOVE " $1 " TO " at)
     else if (type[$1] == "P") stmt("CVPC " $1 " TO " at " " mask)
@@ -210,7 +213,7 @@ normalize() {
         name = substr($1, 3)
         v = substr($0, length($1) + 2)
         sub(/ +$/, "", v)
-        if (kind[name] == "N") {
+        if (kind[name] == "N" || kind[name] == "D") {
             s = v
             gsub(/[^+-]/, "", s)
             sign = substr(s, 1, 1)

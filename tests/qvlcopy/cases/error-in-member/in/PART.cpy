@@ -1,0 +1,2 @@
+      * part
+           05  A PIC 9V9V9.

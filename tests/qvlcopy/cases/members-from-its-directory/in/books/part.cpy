@@ -1,0 +1,1 @@
+           05  IN-BOOKS PIC X(2).

@@ -1,0 +1,2 @@
+       01  R.
+           COPY '../etc/x.cpy'.
