@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the names qvlcopy makes from a copybook against the GnuCOBOL
-# compiler. Usage: check_cobc.sh QVLCOPY QVL208 CASE_DIR
+# compiler. Usage: check_cobc.sh QVLCOPY QVL208 CASE_DIR [ASCII|EBCDIC]
+# The last argument is the sign of display numbers the program is compiled
+# with (-fsign; EBCDIC when not given): qvl208 reads both forms.
 #
 # The case directory holds book.cpy (and the members it copies), a file
 # "fields" that says how to check each name, and optionally "form" (the
@@ -38,6 +40,7 @@ abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 qvlcopy=$(abs "$1")
 qvl208=$(abs "$2")
 case_dir=$(cd "$3" && pwd)
+sign=${4:-EBCDIC}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qvlcobc.XXXXXX")
 # QVLCOBC_KEEP=1 keeps the work directory for a look at what was compared.
 if [ -n "${QVLCOBC_KEEP:-}" ]; then echo "work directory: $work"; else trap 'rm -rf "$work"' EXIT; fi
@@ -49,7 +52,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 form=fixed
 [ -f form ] && form=$(tr -d ' \n' < form)
 copyopts=()
-cobcopts=(-x -fbinary-size=2-4-8 -fsign=EBCDIC)
+cobcopts=(-x -fbinary-size=2-4-8 "-fsign=$sign")
 if [ "$form" = free ]; then
     copyopts=(--free)
     cobcopts+=(-free)
@@ -231,5 +234,5 @@ if ! diff <(normalize cobol.out) <(normalize out.txt) > values.diff; then
     status=1
 fi
 nfields=$(wc -l < fields.txt)
-[ "$status" -eq 0 ] && echo "ok: $nfields names agree with cobc"
+[ "$status" -eq 0 ] && echo "ok: $nfields names agree with cobc (-fsign=$sign)"
 exit "$status"
