@@ -28,9 +28,12 @@ std::string cbnum(int64_t n) {
     return std::to_string(n);
 }
 
-// The TYPE= of an item's EQU, empty for character items. Display numbers
-// with the sign in the last byte's zone (or none) are zoned decimal; those
-// with a leading or separate sign are read as characters.
+// The TYPE= of an item's EQU, empty for character items. A display number
+// with its sign in the last byte's zone is zoned decimal. Unsigned display
+// digits are text: conditions compare them as characters (in the order of
+// their numbers, at one length) and the conversions from display read
+// them, where TYPE=Z would make every comparison of them error 134. A
+// leading or separate sign is read only as characters.
 std::string cbtype(const CBITEM &it) {
     if (!it.kids.empty() || it.pic.category != CBC_NUMERIC) return "";
     switch (it.usage) {
@@ -39,7 +42,7 @@ std::string cbtype(const CBITEM &it) {
         case CBU_PACKED: return "P";
         default: break;
     }
-    if (it.pic.sign && (it.separate || it.sign == CBS_LEADING)) return "";
+    if (!it.pic.sign || it.separate || it.sign == CBS_LEADING) return "";
     return "Z";
 }
 
@@ -68,8 +71,11 @@ std::string cbnotes(const CBBOOK &book, const CBITEM &it, const std::string &con
                             cbnum(it.e.omax) + ", a record holds only as many as " +
                             it.e.depending + " says");
         if (it.e.sync) notes.push_back("sync");
-        if (it.kids.empty() && it.pic.category == CBC_NUMERIC && it.pic.sign &&
-            (it.usage == CBU_NONE || it.usage == CBU_DISPLAY)) {
+        bool display = it.kids.empty() && it.pic.category == CBC_NUMERIC &&
+                       (it.usage == CBU_NONE || it.usage == CBU_DISPLAY);
+        if (display && !it.pic.sign)
+            notes.push_back("unsigned digits: no TYPE, read as characters");
+        if (display && it.pic.sign) {
             std::string where = it.sign == CBS_LEADING ? "leading" : "trailing";
             if (it.separate)
                 notes.push_back("sign " + where + " separate: no TYPE, read as characters");
