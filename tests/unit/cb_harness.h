@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,39 @@ inline std::string commentof(const Result &r, const std::string &name) {
         pos = nl + 1;
     }
     return "";
+}
+
+// A copybook (fixed form, lines from column 8) and the EQU statements it
+// must make.
+struct EquCase {
+    const char *what;                // what the case shows
+    std::vector<std::string> lines;  // the copybook
+    const char *equs;                // its EQU statements, one a line
+};
+
+inline void expect_equs(const EquCase *cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        Result r = run(fixed(cases[i].lines));
+        EXPECT_TRUE(r.ok) << cases[i].what << ": " << r.error;
+        EXPECT_EQ(r.equs, cases[i].equs) << cases[i].what;
+    }
+}
+
+// A copybook that must fail, and the start of its error ("LINE: text");
+// nothing may be written then.
+struct ErrorCase {
+    std::vector<std::string> lines;
+    const char *error;
+};
+
+inline void expect_errors(const ErrorCase *cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        Result r = run(fixed(cases[i].lines));
+        EXPECT_FALSE(r.ok) << cases[i].error;
+        EXPECT_EQ(r.error.compare(0, std::strlen(cases[i].error), cases[i].error), 0)
+            << "want " << cases[i].error << "\n got " << r.error;
+        EXPECT_EQ(r.all, "");
+    }
 }
 
 }  // namespace cbt

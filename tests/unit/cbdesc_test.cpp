@@ -11,14 +11,8 @@ namespace {
 using cbt::fixed;
 using cbt::run;
 
-struct DescCase {
-    const char *what;
-    std::vector<std::string> lines;
-    const char *equs;
-};
-
 TEST(Cbdesc, ClausesInAnyOrderAndSpelling) {
-    const DescCase cases[] = {
+    const cbt::EquCase cases[] = {
         {"PICTURE IS, USAGE IS, clauses in any order",
          {"01 R.", "  05 A USAGE IS COMP-3 PICTURE IS S9(5).", "  05 C OCCURS 2 TIMES PIC X SYNC.",
           "  05 D SIGN IS LEADING SEPARATE CHARACTER PIC S9."},
@@ -50,20 +44,11 @@ TEST(Cbdesc, ClausesInAnyOrderAndSpelling) {
          "EQU R 1 AT 1\nEQU S 1 AT 1\nEQU S-A 1 AT 1 = 'A'\nEQU S-R 1 AT 1 GE 'A' LE 'F'\nEQU S-X "
          "1 AT 1 = 'X'\n"},
     };
-    for (const DescCase &c : cases) {
-        cbt::Result r = run(fixed(c.lines));
-        EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
-        EXPECT_EQ(r.equs, c.equs) << c.what;
-    }
+    cbt::expect_equs(cases, std::size(cases));
 }
 
-struct BadCase {
-    std::vector<std::string> lines;
-    const char *error;
-};
-
 TEST(Cbdesc, EntriesThatAreWrong) {
-    const BadCase cases[] = {
+    const cbt::ErrorCase cases[] = {
         {{"01 R.", "  05 A PIC X USAGE IS COMP-9."}, "2: USAGE COMP-9 is not understood"},
         {{"01 R.", "  05 A PIC 9 COMP-6."}, "2: USAGE COMP-6 is not understood"},
         {{"01 R.", "  05 A USAGE INDEX."}, "2: USAGE INDEX is not understood"},
@@ -117,13 +102,7 @@ TEST(Cbdesc, EntriesThatAreWrong) {
          "3: WHEN in a VALUE clause is read only as WHEN SET TO FALSE"},
         {{"01 R.", "  05 A PIC X.", "    88 C VALUE 'A' THRU."}, "3: VALUE names no value"},
     };
-    for (const BadCase &c : cases) {
-        cbt::Result r = run(fixed(c.lines));
-        EXPECT_FALSE(r.ok) << c.error;
-        EXPECT_EQ(r.error.compare(0, std::strlen(c.error), c.error), 0)
-            << "want " << c.error << "\n got " << r.error;
-        EXPECT_EQ(r.all, "");
-    }
+    cbt::expect_errors(cases, std::size(cases));
 }
 
 TEST(Cbdesc, AnEmptyCopybook) {

@@ -12,14 +12,8 @@ namespace {
 using cbt::fixed;
 using cbt::run;
 
-struct LayCase {
-    const char *what;
-    std::vector<std::string> lines;
-    const char *equs;
-};
-
 TEST(Cblay, SizesAndOffsets) {
-    const LayCase cases[] = {
+    const cbt::EquCase cases[] = {
         {"display sizes: S counts only when separate, V and P never",
          {"01 R.", "  05 A PIC X(3).", "  05 Y PIC S9(4)V99.", "  05 C PIC 9(3)PP.",
           "  05 D PIC S99 SIGN LEADING SEPARATE.", "  05 E PIC ZZ,ZZ9.99CR.", "  05 F PIC A(2)."},
@@ -88,11 +82,7 @@ TEST(Cblay, SizesAndOffsets) {
          {"1 R.", "  3 G.", "     7 A PIC X.", "     7 Y PIC X.", "  3 C PIC X."},
          "EQU R 3 AT 1\nEQU G 2 AT 1\nEQU A 1 AT 1\nEQU Y 1 AT 2\nEQU C 1 AT 3\n"},
     };
-    for (const LayCase &c : cases) {
-        cbt::Result r = run(fixed(c.lines));
-        EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
-        EXPECT_EQ(r.equs, c.equs) << c.what;
-    }
+    cbt::expect_equs(cases, std::size(cases));
 }
 
 // SYNC: binary and floating-point items stand on a boundary of their own
@@ -100,7 +90,7 @@ TEST(Cblay, SizesAndOffsets) {
 // not move; a table whose occurrences keep every SYNC item on its boundary
 // needs no slack bytes.
 TEST(Cblay, Sync) {
-    const LayCase cases[] = {
+    const cbt::EquCase cases[] = {
         {"halfword, fullword, floating point",
          {"01 R.", "  05 A PIC X.", "  05 Y PIC S9(4) COMP SYNC.", "  05 C PIC X.",
           "  05 D PIC S9(9) COMP SYNC LEFT.", "  05 E PIC X.", "  05 F COMP-1 SYNCHRONIZED.",
@@ -128,32 +118,13 @@ TEST(Cblay, Sync) {
          {"01 R.", "  05 A PIC X(4).", "  05 Y REDEFINES A PIC S9(9) COMP SYNC."},
          "EQU R 4 AT 1\nEQU A 4 AT 1\nEQU Y 4 AT 1 TYPE=B\n"},
     };
-    for (const LayCase &c : cases) {
-        cbt::Result r = run(fixed(c.lines));
-        EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
-        EXPECT_EQ(r.equs, c.equs) << c.what;
-    }
-}
-
-struct BadCase {
-    std::vector<std::string> lines;
-    const char *error;  // "LINE: the start of the text"
-};
-
-void expect_errors(const BadCase *cases, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        cbt::Result r = run(fixed(cases[i].lines));
-        EXPECT_FALSE(r.ok) << cases[i].error;
-        EXPECT_EQ(r.error.compare(0, std::strlen(cases[i].error), cases[i].error), 0)
-            << "want " << cases[i].error << "\n got " << r.error;
-        EXPECT_EQ(r.all, "");
-    }
+    cbt::expect_equs(cases, std::size(cases));
 }
 
 // What compilers lay out differently, and tables of varying size with
 // items after them: refused, at the line that makes the layout unsure.
 TEST(Cblay, LayoutsThatAreNotGuessed) {
-    const BadCase cases[] = {
+    const cbt::ErrorCase cases[] = {
         {{"01 R.", "  05 A PIC X.", "  05 Y PIC S9(10) COMP SYNC."},
          "3: SYNC on a binary item of 10 to 18 digits"},
         {{"01 R.", "  05 T OCCURS 2.", "    10 Y PIC S9(4) COMP SYNC.", "    10 C PIC X."},
@@ -180,12 +151,12 @@ TEST(Cblay, LayoutsThatAreNotGuessed) {
         {{"01 R.", "  05 A PIC X(2000000000).", "  05 Y PIC X(2000000000)."},
          "3: the record grows longer"},
     };
-    expect_errors(cases, std::size(cases));
+    cbt::expect_errors(cases, std::size(cases));
 }
 
 // The tree: levels, records, REDEFINES targets, PIC and usage.
 TEST(Cblay, ItemsThatAreWrong) {
-    const BadCase cases[] = {
+    const cbt::ErrorCase cases[] = {
         {{"01 R.", "  05 A.", "    10 Y PIC X.", "  03 C PIC X."},
          "4: level 03 is out of order: no group above it has level 03"},
         {{"01 R.", "  05 A.", "    10 Y PIC X.", "   07 C PIC X."},
@@ -221,7 +192,7 @@ TEST(Cblay, ItemsThatAreWrong) {
         {{"01 R.", "  05 A PIC X.", "01 S REDEFINES Q PIC X."},
          "3: REDEFINES Q: Q is not the item before it"},
     };
-    expect_errors(cases, std::size(cases));
+    cbt::expect_errors(cases, std::size(cases));
 }
 
 }  // namespace

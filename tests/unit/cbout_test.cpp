@@ -79,13 +79,8 @@ TEST(Cbout, Headings) {
               std::string::npos);
 }
 
-struct BadCase {
-    std::vector<std::string> lines;
-    const char *error;
-};
-
 TEST(Cbout, NamesThatCannotBeMade) {
-    const BadCase cases[] = {
+    const cbt::ErrorCase cases[] = {
         {{"01 R.", "  05 G1.", "    10 YEAR PIC 99.", "  05 G2.", "    10 YEAR PIC 99."},
          "5: the name YEAR is made here and at test.cpy:3; EQU names must differ"},
         {{"01 R.", "  05 A PIC X OCCURS 2.", "  05 A-1 PIC X."},
@@ -102,13 +97,7 @@ TEST(Cbout, NamesThatCannotBeMade) {
         {{"01 R.", "  05 T OCCURS 300.", "    10 U OCCURS 300 PIC X."},
          "3: the copybook makes more than 65536 names"},
     };
-    for (const BadCase &c : cases) {
-        cbt::Result r = run(fixed(c.lines));
-        EXPECT_FALSE(r.ok) << c.error;
-        EXPECT_EQ(r.error.compare(0, std::strlen(c.error), c.error), 0)
-            << "want " << c.error << "\n got " << r.error;
-        EXPECT_EQ(r.all, "");
-    }
+    cbt::expect_errors(cases, std::size(cases));
     // With a prefix those names are fine.
     cbt::Result r = run(fixed({"01 R.", "  05 P PIC X.", "  05 Z PIC X."}), CBF_FIXED, 1, "C-");
     EXPECT_TRUE(r.ok) << r.error;
