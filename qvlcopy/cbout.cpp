@@ -103,6 +103,7 @@ struct WRITER {
     std::vector<std::string> condwhy;     // why an 88 item has no name
     std::vector<std::string> equs;        // the EQU statements
     std::map<std::string, CBWHERE> seen;  // names made so far, and where
+    std::vector<bool> named;              // item i or something below it makes a name
 };
 
 std::string cbplace(CBWHERE at) {
@@ -168,22 +169,26 @@ bool cbemitone(WRITER &w, int idx, const std::string &subs, int64_t delta) {
     return true;
 }
 
-// Whether item idx or anything below it makes a name.
-bool cbnamed(const WRITER &w, int idx) {
-    const CBITEM &it = w.book->items[idx];
-    if (!it.e.name.empty()) return true;
-    for (int c : it.conds)
-        if (!w.conds[c].empty()) return true;
-    for (int k : it.kids)
-        if (cbnamed(w, k)) return true;
-    return false;
+// Which items make a name, themselves or below them. Items come after
+// their groups, so the last are known first; a table of FILLER is then
+// passed over at once, however many occurrences it has.
+void cbnamed(WRITER &w) {
+    const std::vector<CBITEM> &items = w.book->items;
+    w.named.assign(items.size(), false);
+    for (size_t i = items.size(); i-- > 0;) {
+        const CBITEM &it = items[i];
+        bool named = !it.e.name.empty() && it.e.level != 88;
+        for (int c : it.conds) named = named || !w.conds[c].empty();
+        for (int k : it.kids) named = named || w.named[k];
+        w.named[i] = named;
+    }
 }
 
 // The statements of item idx, once per occurrence. A table of FILLER
 // makes none, however many occurrences it has.
 bool cbemit(WRITER &w, int idx, const std::string &subs, int64_t delta) {
     const CBITEM &it = w.book->items[idx];
-    if (!cbnamed(w, idx)) return true;
+    if (!w.named[idx]) return true;
     if (!it.e.occurs) return cbemitone(w, idx, subs, delta);
     for (int64_t k = 1; k <= it.e.omax; ++k)
         if (!cbemitone(w, idx, subs + "-" + cbnum(k), delta + (k - 1) * it.size)) return false;
@@ -257,7 +262,7 @@ bool cbheading(const WRITER &w, std::vector<std::string> &lines) {
 }  // namespace
 
 bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out) {
-    WRITER w{&book, &opts, {}, {}, {}, {}};
+    WRITER w{&book, &opts, {}, {}, {}, {}, {}};
     w.conds.resize(book.items.size());
     w.condwhy.resize(book.items.size());
     for (size_t i = 0; i < book.items.size(); ++i)
@@ -274,6 +279,7 @@ bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out) {
                           "the comment line of this item would be longer than the %d characters of "
                           "a control line",
                           int{CB_MAXLINE});
+    cbnamed(w);
     const std::vector<int> &tops = book.implicit ? book.tops : book.records;
     for (int r : tops)
         if (!cbemit(w, r, "", 0)) return false;
