@@ -38,6 +38,10 @@ TEST(Cblay, SizesAndOffsets) {
           "  05 H USAGE IS BINARY.", "    10 C PIC 9(4)."},
          "EQU R 7 AT 1\nEQU G 5 AT 1\nEQU A 2 AT 1 TYPE=P\nEQU Y 3 AT 3 TYPE=P\nEQU H 2 AT 6\nEQU "
          "C 2 AT 6 TYPE=B\n"},
+        {"a group's SIGN passes to its signed display numbers only",
+         {"01 R SIGN LEADING SEPARATE.", "  05 A PIC S9(3).", "  05 BB PIC 9(2).",
+          "  05 CC PIC S9 COMP-3."},
+         "EQU R 7 AT 1\nEQU A 4 AT 1\nEQU BB 2 AT 5\nEQU CC 1 AT 7 TYPE=P\n"},
         {"FILLER and items without a name take their bytes but make no name",
          {"01 R.", "  05 FILLER PIC X(4).", "  05 PIC X(2).", "  05 A PIC X.", "  05 FILLER.",
           "    10 Y PIC X.", "    10 FILLER PIC X(3)."},
