@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -556,8 +559,11 @@ static void ffbuffer(FFREC *f) {
     f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
     memcpy(f->buf + f->iolen, bufmark, sizeof bufmark);
     // Output in large transfers (iolen beyond bufsize: a disk file) is
-    // written in the background while the next records fill another buffer.
+    // written in the background while the next records fill another buffer;
+    // input read that way has its next transfers read in the background.
     if (ffoutput(f) && f->iolen > f->bufsize) ffwstart(f);
+    bool input_only = (f->mode & FMODE_IN) && !(f->mode & (FMODE_OUT | FMODE_UPD));
+    if (input_only && f->iolen > f->bufsize) ffrstart(f);
 }
 
 // A name too long for the system to open: an error that names the file,
@@ -840,6 +846,7 @@ static void ffclose(FFCB *fcb, FFREC *f) {
             return;
         }
     } else if (f->fd >= 0) {
+        ffrstop(f);  // no read may be under way on a closed descriptor
         close(f->fd);
         f->fd = FF_FDCLOSED;
     }
@@ -910,8 +917,11 @@ char *topupbuf(FFCB *fcb) {
             if (got == 0 && ferror(s)) vrkferrs(fcb, E_READ, errno);
         } else {
             ssize_t n;
-            do n = read(f->fd, dest, room);
-            while (n < 0 && errno == EINTR);
+            if (f->ffr)
+                n = ffrtake(f, dest, room);
+            else
+                do n = read(f->fd, dest, room);
+                while (n < 0 && errno == EINTR);
             if (n < 0) vrkferrs(fcb, E_READ, errno);
             got = n > 0 ? n : 0;
         }
@@ -998,11 +1008,39 @@ static inline void ffeat(FFREC *f, int n) {
 
 // ----------------------------------------------------------- read U ------
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// rdscanlow 64 bytes at a time, where the processor compares 64 bytes at
+// once: the last piece through a mask that keeps to limit.
+__attribute__((target("avx512f,avx512bw"))) static int rdscanwide(const char *p, int i, int limit) {
+    const __m512i low = _mm512_set1_epi8('\r');
+    while (i + 64 <= limit) {
+        __mmask64 hits = _mm512_cmple_epu8_mask(_mm512_loadu_si512(p + i), low);
+        if (hits != 0) return i + __builtin_ctzll(hits);
+        i += 64;
+    }
+    if (i < limit) {
+        __mmask64 part = (~0ULL) >> (64 - (limit - i));
+        __m512i bytes = _mm512_maskz_loadu_epi8(part, p + i);
+        __mmask64 hits = _mm512_mask_cmple_epu8_mask(part, bytes, low);
+        return hits != 0 ? i + __builtin_ctzll(hits) : limit;
+    }
+    return limit;
+}
+
+static bool rdwide() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+#endif
+
 // The first position from i below limit whose byte is at or below CR (tab,
-// LF and CR all are), else limit. Lines are scanned 16 bytes at a time where
-// the processor has the vector instructions, else a word at a time: a word
-// passes when none of its bytes is below CR + 1.
+// LF and CR all are), else limit. Lines are scanned 64 or 16 bytes at a
+// time where the processor has the vector instructions, else a word at a
+// time: a word passes when none of its bytes is below CR + 1.
 static int rdscanlow(const char *p, int i, int limit) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (rdwide()) return rdscanwide(p, i, limit);
+#endif
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8('\r');
     while (i + 16 <= limit) {
@@ -1430,6 +1468,7 @@ static int64_t ffrecstart(const FFREC *f, const FFGOT *got) {
 static int ffseek(FFCB *fcb, FFREC *f, int64_t addr) {
     f->blklen = f->blkused = 0;
     f->bufused = f->bufleft = 0;
+    ffrstop(f);  // what was read ahead is not what lies at addr
     if (ffstream(f) || f->fd < 0 || lseek(f->fd, addr, SEEK_SET) != addr) {
         vrkferrx(fcb, E_REPOS);
         return 0;

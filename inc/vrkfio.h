@@ -16,6 +16,7 @@
 
 struct FFREC;
 struct FFWRING;
+struct FFRAHEAD;
 struct PPREC;
 struct VVREC;
 struct XXREC;
@@ -179,7 +180,7 @@ enum : int {
     FF_FMINBUF = 2048,        // least default buffer of an F file
     FF_BUFXTRA = 16,          // room after the buffer for the reuse marker
     FF_BUFMIN = 256,          // least buffer block obtained
-    FF_IOLEN = 128 * 1024,    // transfer size of plain sequential files
+    FF_IOLEN = 1024 * 1024,   // transfer size of plain sequential files
     FF_RECMAX = 0x40000000,   // longest record or block (1 GiB)
     FF_RDWV = 4,              // descriptor length of V
     FF_RDW2 = 2,              // descriptor length of V2 and MFV
@@ -280,6 +281,7 @@ struct FFREC {
     int32_t iolen;                // bytes of buf used per transfer: bufsize, or more for disk files
     unsigned char ffquick;        // FQ_...: the next plain step may skip vrkfio (see below)
     FFWRING *ffw;                 // output written in the background: its buffers (vrkfiow.cpp)
+    FFRAHEAD *ffr;                // input read ahead in the background: its buffers (vrkfior.cpp)
     int32_t errsys;               // errno of the system call behind errtext; 0 = none
     int32_t wrcnt;                // output: records handed to the file or its writer; after
                                   // a failed write reccnt falls back to those on the file
@@ -480,6 +482,12 @@ void ffwstart(FFREC *f);    // an output disk file gets its ring of buffers and 
 int ffwhandover(FFREC *f);  // writeok's background form; 1 handed over, 0 an earlier write failed
 int ffwfinish(FFREC *f);    // waits for the writer; 1 all written, 0 a write failed
 void vrkfio_drain();        // waits until every buffer handed over is written
+
+// Reading ahead of plain input files (vrkfior.cpp).
+void ffrstart(FFREC *f);                       // an input disk file starts reading ahead
+long ffrtake(FFREC *f, char *dest, int room);  // a refill's read from what was read ahead
+void ffrstop(FFREC *f);                        // it reads no more ahead (close, positioning)
+extern bool vrkfio_readahead;                  // off: every file is read directly (tests)
 
 // An early end of the run: every output file is closed as at a normal end,
 // so every record handed to it is on its file.

@@ -298,7 +298,7 @@ __attribute__((always_inline)) inline int sf_write(FFREC *f, bool update) {
     if (from == nullptr || !poselem(from)) return EX_NEXT;
     char *data = cmfldpos;
     int len = cmfldlen;
-    int room = scroom();  // the bytes from the operand to the end of its area
+    int room = update ? scroom() : 0;  // the bytes from the operand to the end of its area
     int position = cmposval;
     bool literal = from->fdpkind == POS_ADDR;
     if (cmrdwlen != 0 && !literal) {

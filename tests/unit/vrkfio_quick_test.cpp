@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -262,3 +263,69 @@ TEST_F(QuickTest, WritesMatchTheFullCall) {
 }
 
 }  // namespace
+
+namespace {
+
+bool two_processors() {
+    cpu_set_t cpus;
+    return sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) >= 2;
+}
+
+}  // namespace
+
+// A plain input file reads ahead in the background: the records, their
+// addresses and every count are those of direct reads, whatever the file's
+// size against the transfers (empty, one byte, a transfer less one, exactly
+// one, several and a bit), for lines and fixed records; a file closed in the
+// middle reads again from its start.
+TEST_F(QuickTest, ReadingAheadGivesWhatDirectReadsGive) {
+    std::string lines = mixed_lines(80, 21);
+    struct Case {
+        const char *what;
+        int recfm, lrecl;
+        size_t size;
+    } cases[] = {
+        {"empty", RECFM_U, 80, 0},
+        {"one byte", RECFM_U, 80, 1},
+        {"a transfer less one byte", RECFM_U, 80, static_cast<size_t>(FF_IOLEN) - 1},
+        {"one transfer", RECFM_F, 80, static_cast<size_t>(FF_IOLEN)},
+        {"three transfers and a bit, lines", RECFM_U, 80, 3 * static_cast<size_t>(FF_IOLEN) + 17},
+        {"three transfers and a bit, F 7", RECFM_F, 7, 3 * static_cast<size_t>(FF_IOLEN) + 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = lines;
+        while (data.size() < c.size) data += lines;
+        data.resize(c.size);
+        put("IN.DAT", data);
+        vrkfio_readahead = false;
+        FFREC *direct = mkfile("IN", "DAT", FMODE_IN, c.recfm, c.lrecl);
+        std::vector<Seen> a = read_all(direct, true);
+        EXPECT_EQ(direct->ffr, nullptr);
+        vrkfio_readahead = true;
+        FFREC *ahead = mkfile("IN", "DAT", FMODE_IN, c.recfm, c.lrecl);
+        cmffcb.ffcur = ahead;
+        std::vector<Seen> b;
+        char *r = vrkfio(&cmffcb, F_READ, nullptr, 0);
+        b.push_back(seen(ahead, r));
+        if (r != nullptr) {
+            EXPECT_EQ(ahead->ffr != nullptr, two_processors()) << "a disk file reads ahead";
+            std::vector<Seen> rest = read_all(ahead, true);
+            b.insert(b.end(), rest.begin(), rest.end());
+        }
+        expect_same(a, b);
+        EXPECT_EQ(ahead->ffr, nullptr) << "the end of the file stops reading ahead";
+        io(direct, F_CLOSE);
+        io(ahead, F_CLOSE);
+    }
+    // Closed after a few records and opened again: from the start.
+    FFREC *f = mkfile("IN", "DAT", FMODE_IN, RECFM_F, 7);
+    std::string first = rd(f);
+    for (int i = 0; i < 1000; ++i) rd(f);
+    io(f, F_CLOSE);
+    EXPECT_EQ(f->ffr, nullptr);
+    ASSERT_STREQ(io(f, F_OPEN), "Open OK");
+    EXPECT_EQ(rd(f), first);
+    EXPECT_EQ(f->reccnt, 1);
+    io(f, F_CLOSE);
+}

@@ -50,7 +50,9 @@ TEST_F(BackgroundTest, DiskOutputGoesToTheBackgroundWithTheSameBytes) {
         forget();
         FFREC *f = mkfile("BIG", "OUT", FMODE_OUT, c.recfm, c.lrecl);
         std::string expect;
-        for (int i = 0; i < 60000; ++i) {
+        // Records of at least 30 bytes: more than five transfers in all.
+        int records = 5 * FF_IOLEN / 30;
+        for (int i = 0; i < records; ++i) {
             std::string r = "record " + std::to_string(i) + " of the background test";
             ASSERT_TRUE(wr(f, r)) << "record " << i;
             expect += c.recfm == RECFM_U ? r + "\n" : r + std::string(c.lrecl - r.size(), ' ');
