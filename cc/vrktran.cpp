@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iconv.h>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -301,4 +302,100 @@ void vrktr256(char *dst, const char *src, int n, const unsigned char *table) {
     if (has_bytetables() && !vrktrportable) return trbytables(to, from, len, table);
 #endif
     trbywords(to, from, len, table);
+}
+
+// ----------------------------------------------------------------------
+// Named EBCDIC code pages
+
+unsigned char *ttab_cpae = ttab_ae;
+unsigned char *ttab_cpea = ttab_ea;
+
+namespace {
+
+enum : int {
+    CP_BYTES = 256,
+    CP_NONE = -1,  // no counterpart
+};
+
+// The byte that one byte b becomes through the open conversion cd, or
+// CP_NONE when it refuses it or gives anything but one byte.
+int cpone(iconv_t cd, unsigned char b) {
+    char in[1] = {static_cast<char>(b)};
+    char out[8];
+    char *ip = in;
+    char *op = out;
+    size_t il = sizeof in;
+    size_t ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh state for each byte
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return CP_NONE;
+    if (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return CP_NONE;
+    if (op - out != 1) return CP_NONE;
+    return static_cast<unsigned char>(out[0]);
+}
+
+// Every byte from one character set to another: map[b] is what b becomes,
+// CP_NONE where it has no one-byte counterpart. False when iconv knows
+// either name not.
+bool cpmap(const char *to, const char *from, int *map) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    for (int b = 0; b < CP_BYTES; ++b) map[b] = cpone(cd, static_cast<unsigned char>(b));
+    iconv_close(cd);
+    return true;
+}
+
+// Pairs EBCDIC byte e with ASCII byte a in both tables.
+void cppair(unsigned char *ae, unsigned char *ea, int e, int a, bool *etaken, bool *ataken) {
+    ea[e] = static_cast<unsigned char>(a);
+    ae[a] = static_cast<unsigned char>(e);
+    etaken[e] = ataken[a] = true;
+}
+
+// Whether the mapping is an EBCDIC one: the digits at F0-F9 and the
+// letters A-I, J-R and S-Z where every EBCDIC code page has them.
+bool cpisebcdic(const int *toascii) {
+    for (int i = 0; i < 10; ++i)
+        if (toascii[0xF0 + i] != '0' + i) return false;
+    for (int i = 0; i < 9; ++i)
+        if (toascii[0xC1 + i] != 'A' + i || toascii[0xD1 + i] != 'J' + i) return false;
+    for (int i = 0; i < 8; ++i)
+        if (toascii[0xE2 + i] != 'S' + i) return false;
+    return true;
+}
+
+}  // namespace
+
+// vrkcpage: builds into ae (ASCII to EBCDIC) and ea (EBCDIC to ASCII) the
+// tables of the EBCDIC code page name with the C library's iconv, its ASCII
+// side ascii (ISO-8859-1, or ISO-8859-15 for the euro pages). A byte and
+// its counterpart go into both tables when iconv converts each into the
+// other. The few bytes that have none there (a character the other side
+// lacks) keep their place in ISO-8859-1 when that is free, and what is left
+// is paired in byte order: the tables are each other's inverse, so every
+// byte survives a round trip. Returns 0, or -1 when iconv knows the name
+// not or it is no EBCDIC code page (the tables are then unchanged).
+int vrkcpage(const char *name, const char *ascii, unsigned char *ae, unsigned char *ea) {
+    int toascii[CP_BYTES], toebcdic[CP_BYTES], tolatin1[CP_BYTES];
+    if (!cpmap(ascii, name, toascii) || !cpmap(name, ascii, toebcdic) ||
+        !cpmap("ISO-8859-1", name, tolatin1))
+        return -1;
+    if (!cpisebcdic(toascii)) return -1;
+    unsigned char newae[CP_BYTES], newea[CP_BYTES];
+    bool etaken[CP_BYTES] = {}, ataken[CP_BYTES] = {};
+    for (int e = 0; e < CP_BYTES; ++e) {
+        int a = toascii[e];
+        if (a != CP_NONE && toebcdic[a] == e) cppair(newae, newea, e, a, etaken, ataken);
+    }
+    for (int e = 0; e < CP_BYTES; ++e) {
+        int a = tolatin1[e];
+        if (!etaken[e] && a != CP_NONE && !ataken[a]) cppair(newae, newea, e, a, etaken, ataken);
+    }
+    for (int e = 0, a = 0; e < CP_BYTES; ++e) {
+        if (etaken[e]) continue;
+        while (ataken[a]) ++a;  // as many ASCII bytes are left as EBCDIC ones
+        cppair(newae, newea, e, a, etaken, ataken);
+    }
+    memcpy(ae, newae, CP_BYTES);
+    memcpy(ea, newea, CP_BYTES);
+    return 0;
 }

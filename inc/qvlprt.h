@@ -57,6 +57,9 @@ extern int cmswpr2;          // PR2_... bits
 extern int prtfno;           // descriptor of the open list file, -1 while closed
 extern int lastptyp;         // print type of the last request that went to the list file
 extern FILE *conin;          // the controlling terminal, opened for the first reply
+// The character column of a TYPE=DE dump shows the bytes as they are, or
+// under OPTION CODEPAGE through the code page's EBCDIC-to-ASCII table, which
+// the print statement's second operand holds (PRT_DUMPETAB).
 
 // Print tables (256 entries, indexed by the byte value).
 extern unsigned char ttab_tb[256];  // printable: itself; other: blank

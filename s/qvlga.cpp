@@ -390,8 +390,11 @@ int ga_table() {
         unsigned char *table;
     };
     const NAMED named[] = {
-        {"UPPER", ttab_uc},          {"LOWER", ttab_lc},           {"PRINT", ttab_tc},
-        {"CVEA,CVA,ASCII", ttab_ea}, {"CVAE,CVE,EBCDIC", ttab_ae},
+        {"UPPER", ttab_uc},
+        {"LOWER", ttab_lc},
+        {"PRINT", ttab_tc},
+        {"CVEA,CVA,ASCII", ttab_cpea},
+        {"CVAE,CVE,EBCDIC", ttab_cpae},
     };
     for (const NAMED &n : named) {
         if (tokf(n.words) == nullptr) continue;

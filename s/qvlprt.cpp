@@ -568,7 +568,10 @@ void putl(int type, int prefix, int width, int extra) {
     if (d < 0) d = 0;
     unsigned char *data = reinterpret_cast<unsigned char *>(col(prefix));
     if (fmt != nullptr && fmt->line2 != nullptr) putphys(cmnull, -1, 1);
-    if (fmt != nullptr && fmt->line1 != nullptr) tran256(data, d, fmt->line1);
+    const unsigned char *line1 = fmt != nullptr ? fmt->line1 : nullptr;
+    if (type == PT_DUMPE && printstmt() && cnc->cnfld2 != nullptr)  // EBCDIC through its code page
+        line1 = reinterpret_cast<const unsigned char *>(cnc->cnfld2->fddata);
+    if (line1 != nullptr) tran256(data, d, line1);
     putphys(col(0), prefix + width + extra, 1);
     if (fmt == nullptr) return;
     for (const unsigned char *table : {fmt->line2, fmt->line3}) {

@@ -4,6 +4,8 @@
 // code and hand the rest to the operation compiler. Each runs after its
 // keyword or verb was consumed, on the statement's node cnc.
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "qvlcm.h"
@@ -17,6 +19,7 @@
 #include "qvltk.h"
 #include "vrkfio.h"
 #include "vrkgcore.h"
+#include "vrktran.h"
 
 enum : int {
     CANCEL_ERRTOT = 999,   // error count that keeps a cancelled run from executing
@@ -220,6 +223,15 @@ int prt_rtn(int code) {
             replyfld();
     }
     prttype();
+    if (cnc->type3 == PT_DUMPE && ttab_cpea != ttab_ea) {
+        // The EBCDIC column shows the code page in force.
+        FLD *tab = fldmake(&cnc->cnfld2);
+        tab->fdpkind = POS_ADDR;
+        tab->fdpflags = FDP_KNOWN;
+        tab->fddata = reinterpret_cast<char *>(ttab_cpea);
+        tab->fddlen = tab->fdlval = GA_TABLEN;
+        tab->fdlkind = LEN_CONST;
+    }
     if (cmswpr & SWPR_REPORT) cnc->type3 = PT_REPORT;
     prt_geom(cnc);
     return cmerrnum;
@@ -779,6 +791,56 @@ static void opthead() {
     opttake(t);
 }
 
+// The EBCDIC code pages that OPTION CODEPAGE is tested with. The euro pages
+// IBM1140 to IBM1149 have ISO-8859-15 as their ASCII side, the others
+// ISO-8859-1; iconv may know further EBCDIC pages, which are taken too.
+enum : int {
+    OPT_CPNAMEMAX = 32,  // longest code page name
+    OPT_EUROFIRST = 1140,
+    OPT_EUROLAST = 1149,
+};
+
+// The ASCII side of the EBCDIC code page name: ISO-8859-15 for IBM1140 to
+// IBM1149, else ISO-8859-1.
+static const char *optcpascii(const char *name) {
+    char *end = nullptr;
+    long n = std::strncmp(name, "IBM", 3) == 0 ? std::strtol(name + 3, &end, 10) : 0;
+    bool euro = end != nullptr && *end == '\0' && n >= OPT_EUROFIRST && n <= OPT_EUROLAST;
+    return euro ? "ISO-8859-15" : "ISO-8859-1";
+}
+
+// optcodepage: CODEPAGE name: the ASCII-EBCDIC tables of that EBCDIC code
+// page, built with iconv now, serve the statements after it (TRAN
+// EBCDIC/ASCII, CVAE, CVEA, EBCDIC literals, the EBCDIC column of TYPE=DE
+// dumps); CODEPAGE BUILTIN brings back the system's own tables. A name
+// of digits stands for IBM and the digits (CODEPAGE 037). A name that iconv
+// knows not as an EBCDIC code page is error 174, whose text lists the pages.
+static void optcodepage() {
+    if (tokf("CODEPAGE") == nullptr) return;
+    TK *t = curtok();
+    if (t == nullptr || (t->flags & TKF_QUOTED) || t->len < 1 || t->len > OPT_CPNAMEMAX) {
+        seterr(ERR_CODEPAGE);
+        return;
+    }
+    char name[OPT_CPNAMEMAX + 4];
+    bool digits = std::strspn(t->str, "0123456789") == static_cast<size_t>(t->len);
+    std::snprintf(name, sizeof name, "%s%.*s", digits ? "IBM" : "", t->len, t->str);
+    opttake(t);
+    if (std::strcmp(name, "BUILTIN") == 0) {
+        ttab_cpae = ttab_ae;
+        ttab_cpea = ttab_ea;
+        return;
+    }
+    unsigned char *pair = vrkgnew<unsigned char>(2 * GA_TABLEN, 0, "cp");
+    if (vrkcpage(name, optcpascii(name), pair, pair + GA_TABLEN) != 0) {
+        vrkgcorf(&pair, "cp");
+        seterr(ERR_CODEPAGE);
+        return;
+    }
+    ttab_cpae = pair;
+    ttab_cpea = pair + GA_TABLEN;
+}
+
 // opt_rtn: the rest of an OPTION statement; kind is OPT_REPORT when it
 // began with REPORT or R (REPORT implied), else OPT_OPTION. Every keyword
 // takes effect at once; one that is not known stays for error 45. The
@@ -816,7 +878,8 @@ int opt_rtn(int kind) {
     }
     optdefdir();
     opthead();
-    // Last: a heading or a path may be spelled SIGN.
+    // Last: a heading or a path may be spelled SIGN or CODEPAGE.
     cmzsign = signparm(cmzsign);
+    optcodepage();
     return cmerrnum;
 }

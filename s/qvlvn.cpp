@@ -664,11 +664,12 @@ int valnnn() {
 
 // litconv: after a character literal of len bytes at lit: a next word ASC or
 // ASCII is consumed and nothing changes; EBC or EBCDIC is consumed and the
-// bytes are translated to EBCDIC. Returns 1 when translated.
+// bytes are translated to EBCDIC (the code page in force). Returns 1 when
+// translated.
 int litconv(char *lit, int len) {
     if (tokt("ASC,ASCII") != nullptr) return 0;
     if (tokt("EBC,EBCDIC") == nullptr) return 0;
     for (int i = 0; i < len; ++i)
-        lit[i] = static_cast<char>(ttab_ae[static_cast<unsigned char>(lit[i])]);
+        lit[i] = static_cast<char>(ttab_cpae[static_cast<unsigned char>(lit[i])]);
     return 1;
 }

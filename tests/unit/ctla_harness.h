@@ -22,6 +22,7 @@
 #include "qvltk.h"
 #include "vrkfio.h"
 #include "vrkgcore.h"
+#include "vrktran.h"
 
 namespace ctla {
 
@@ -136,6 +137,8 @@ struct Ctla {
         cmtabsin = 0;
         cmtabsout = 0;
         cmzsign = CVZ_LETTERS;
+        ttab_cpae = ttab_ae;  // the built-in code page
+        ttab_cpea = ttab_ea;
     }
 };
 

@@ -273,6 +273,40 @@ TEST_F(Opt, DisplaySignForm) {
     EXPECT_EQ(cmzsign, CVZ_LETTERS);
 }
 
+// OPTION CODEPAGE: the tables of a named EBCDIC code page for TRAN, CVEA,
+// CVAE and EBCDIC literals from here on, and for the EBCDIC column of
+// dumps; BUILTIN brings back the system's own; an unknown name is 174.
+TEST_F(Opt, CodePages) {
+    EXPECT_EQ(compile("OPTION CODEPAGE IBM037"), 0);
+    ASSERT_NE(ttab_cpae, ttab_ae);
+    EXPECT_EQ(ttab_cpea[0xBA], '[');   // 037's place of "[" (the built-in has AD)
+    EXPECT_EQ(ttab_cpae[0xE9], 0x51);  // é
+    ctla::Result r = ctla::compile("TRAN 1 10 CVEA");
+    ASSERT_EQ(r.err, 0);
+    EXPECT_EQ(reinterpret_cast<unsigned char *>(r.node->cnfld4->fddata), ttab_cpea);
+    r = ctla::compile("MOVE '[' EBCDIC TO 5");
+    ASSERT_EQ(r.err, 0);
+    EXPECT_EQ(static_cast<unsigned char>(r.node->cnfld3->fddata[0]), 0xBA);
+    r = ctla::compile("PRINT TYPE=DE");  // the dump's EBCDIC column
+    ASSERT_EQ(r.err, 0);
+    ASSERT_NE(r.node->cnfld2, nullptr);
+    EXPECT_EQ(reinterpret_cast<unsigned char *>(r.node->cnfld2->fddata), ttab_cpea);
+    EXPECT_EQ(ctla::compile("PRINT TYPE=DA").node->cnfld2, nullptr);
+    EXPECT_EQ(compile("OPTION CODEPAGE=1140"), 0);  // digits: IBM and the digits
+    EXPECT_EQ(ttab_cpea[0x9F], 0xA4);               // € in ISO-8859-15
+    unsigned char *cp1140 = ttab_cpae;
+    EXPECT_EQ(compile("OPTION CODEPAGE=IBM999"), 174);
+    EXPECT_EQ(ttab_cpae, cp1140);  // a refused name changes nothing
+    EXPECT_EQ(compile("OPTION CODEPAGE"), 174);
+    EXPECT_EQ(compile("OPTION CODEPAGE 'IBM037'"), 174);
+    EXPECT_EQ(compile("OPTION CODEPAGE BUILTIN"), 0);
+    EXPECT_EQ(ttab_cpae, ttab_ae);
+    EXPECT_EQ(ttab_cpea, ttab_ea);
+    r = ctla::compile("MOVE '[' EBCDIC TO 5");
+    EXPECT_EQ(static_cast<unsigned char>(r.node->cnfld3->fddata[0]), 0xAD);
+    EXPECT_EQ(ctla::compile("PRINT TYPE=DE").node->cnfld2, nullptr);
+}
+
 TEST_F(Opt, HeadingTitle) {
     const std::string blank(56, ' ');
     EXPECT_EQ(compile("OPTION HEAD 'MONTHLY RUN'"), 0);

@@ -171,3 +171,64 @@ TEST(Vrktr256, MatchesTheByteByByteTranslation) {
     }
     vrktrportable = false;
 }
+
+// Named code pages: bytes whose characters are known by hand, in both
+// tables of each page.
+TEST(Vrkcpage, KnownCharactersOfThePages) {
+    struct {
+        const char *page, *ascii;
+        int ebcdic, latin;  // an EBCDIC byte and the ISO byte of its character
+    } cases[] = {
+        {"IBM037", "ISO-8859-1", 0x51, 0xE9},    // é
+        {"IBM037", "ISO-8859-1", 0x43, 0xE4},    // ä
+        {"IBM037", "ISO-8859-1", 0xB1, 0xA3},    // £
+        {"IBM037", "ISO-8859-1", 0xBA, '['},     //
+        {"IBM037", "ISO-8859-1", 0xBB, ']'},     //
+        {"IBM037", "ISO-8859-1", 0xB0, '^'},     //
+        {"IBM037", "ISO-8859-1", 0x5A, '!'},     //
+        {"IBM037", "ISO-8859-1", 0x25, 0x0A},    // line feed
+        {"IBM1047", "ISO-8859-1", 0xAD, '['},    //
+        {"IBM1047", "ISO-8859-1", 0x5F, '^'},    //
+        {"IBM1047", "ISO-8859-1", 0x15, 0x85},   // next line
+        {"IBM273", "ISO-8859-1", 0x4A, 0xC4},    // Ä
+        {"IBM273", "ISO-8859-1", 0xA1, 0xDF},    // ß
+        {"IBM285", "ISO-8859-1", 0x5B, 0xA3},    // £ where 037 has $
+        {"IBM500", "ISO-8859-1", 0x4A, '['},     //
+        {"IBM1140", "ISO-8859-15", 0x9F, 0xA4},  // €
+        {"IBM1141", "ISO-8859-15", 0x9F, 0xA4},  // €
+        {"IBM1148", "ISO-8859-15", 0x9F, 0xA4},  // €
+        {"IBM1148", "ISO-8859-15", 0xC1, 'A'},   //
+        {"IBM1140", "ISO-8859-15", 0x6A, 0xA6},  // ¦, not in ISO-8859-15: its ISO-8859-1 place
+    };
+    for (const auto &c : cases) {
+        unsigned char ae[256], ea[256];
+        ASSERT_EQ(vrkcpage(c.page, c.ascii, ae, ea), 0) << c.page;
+        EXPECT_EQ(ea[c.ebcdic], c.latin) << c.page << " " << c.ebcdic;
+        EXPECT_EQ(ae[c.latin], c.ebcdic) << c.page << " " << c.latin;
+    }
+}
+
+// Every page is a permutation whose two tables are each other's inverse;
+// names that iconv knows not, or that are no EBCDIC pages, are refused and
+// leave the tables alone.
+TEST(Vrkcpage, PermutationsAndRefusals) {
+    const char *pages[] = {"IBM037", "IBM1047", "IBM273", "IBM277", "IBM280",  "IBM284",
+                           "IBM285", "IBM297",  "IBM500", "IBM871", "IBM1140", "IBM1148"};
+    for (const char *page : pages) {
+        unsigned char ae[256], ea[256];
+        const char *ascii = strncmp(page, "IBM114", 6) == 0 ? "ISO-8859-15" : "ISO-8859-1";
+        ASSERT_EQ(vrkcpage(page, ascii, ae, ea), 0) << page;
+        for (int b = 0; b < 256; ++b) {
+            EXPECT_EQ(ea[ae[b]], b) << page << " byte " << b;
+            EXPECT_EQ(ae[ea[b]], b) << page << " byte " << b;
+        }
+    }
+    for (const char *bad : {"IBM999", "ISO-8859-2", "UTF-8", ""}) {
+        unsigned char ae[256], ea[256];
+        memset(ae, 7, sizeof ae);
+        memset(ea, 7, sizeof ea);
+        EXPECT_EQ(vrkcpage(bad, "ISO-8859-1", ae, ea), -1) << bad;
+        EXPECT_EQ(ae[0x41], 7);
+        EXPECT_EQ(ea[0xC1], 7);
+    }
+}
