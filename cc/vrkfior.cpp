@@ -11,10 +11,8 @@
 // first waits for the reads under way, so the helper never reads from a
 // descriptor that is closed.
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include "vrkfio.h"
@@ -87,23 +85,8 @@ void *helper_loop(void *) {
 // may use only one processor (the files are then read directly).
 bool helper_running() {
     if (helper_state != 0) return helper_state > 0;
-    helper_state = -1;
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Signals stay with the main thread: the helper blocks them all.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    pthread_t helper;
-    bool made = pthread_create(&helper, &attr, helper_loop, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    pthread_attr_destroy(&attr);
-    if (!made) return false;
-    helper_state = 1;
-    return true;
+    helper_state = ffhelper(helper_loop) ? 1 : -1;
+    return helper_state > 0;
 }
 
 // Queues the read of the next transfer into chunk k (lock held).

@@ -97,21 +97,7 @@ void *writer_loop(void *) {
 bool writer_running() {
     if (writer_state != 0) return writer_state > 0;
     writer_state = -1;
-    // On a single processor the writer would only take turns with the run.
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Signals stay with the main thread: the writer blocks them all.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    pthread_t writer;
-    bool made = pthread_create(&writer, &attr, writer_loop, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    pthread_attr_destroy(&attr);
-    if (!made) return false;
+    if (!ffhelper(writer_loop)) return false;
     writer_state = 1;
     std::atexit(vrkfio_drain);  // what was handed over reaches its files
     return true;
@@ -124,6 +110,26 @@ void wait_for(const FFWRING *ring, int most) {
 }
 
 }  // namespace
+
+// ffhelper: starts a detached thread running body with every signal
+// blocked in it, so that signals stay with the main thread. False when no
+// thread can be had, or when the process may use only one processor, where
+// a helper would only take turns with the run.
+bool ffhelper(void *(*body)(void *)) {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_t helper;
+    bool made = pthread_create(&helper, &attr, body, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    pthread_attr_destroy(&attr);
+    return made;
+}
 
 // ffwstart: gives the output file f (open, with its buffer of iolen bytes)
 // the ring of buffers of background writing. Without a writer thread, or

@@ -478,6 +478,7 @@ int ffcutback(const FFREC *f, int fd, const char *buf, int done, int64_t at);
 void mfvmkhdr(char *hdr, int bufsize, time_t when);  // the 128-byte MFV file header
 
 // Background writing of output buffers (vrkfiow.cpp).
+bool ffhelper(void *(*body)(void *));  // a helper thread for background transfers
 void ffwstart(FFREC *f);    // an output disk file gets its ring of buffers and the writer
 int ffwhandover(FFREC *f);  // writeok's background form; 1 handed over, 0 an earlier write failed
 int ffwfinish(FFREC *f);    // waits for the writer; 1 all written, 0 a write failed

@@ -159,7 +159,9 @@ class SizeLimitTest : public BackgroundTest {
 TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
     FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_U, 80);
     limit(FF_IOLEN + FF_IOLEN / 2);
-    std::string lines = numbered(100000);
+    // Lines of at least 30 bytes, eight transfers' worth: buffers are still
+    // handed over well after the writer has met the limit.
+    std::string lines = numbered(8 * FF_IOLEN / 30);
     int failed_at = -1;
     size_t at = 0;
     for (int i = 0; at < lines.size(); ++i) {
