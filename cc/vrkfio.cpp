@@ -134,6 +134,7 @@ enum : int {
     END_LEN = 2,                // "/*": the end of in-stream data
     DRIVE_LEN = 2,              // "X:": a drive letter and its colon
     FF_ERRTEXT = 200,           // room of an error text that names numbers (fferrbuf)
+    FF_VBMAX = 32760,           // V: the longest block; a buffer given no BLKSIZE grows to it
 };
 
 // Fixed bytes of the MFV file header (bytes not listed are zero).
@@ -231,34 +232,47 @@ static bool ffslashstar(const char *p, int len, char after) {
 
 // ---------------------------------------------------- descriptor layouts --
 //
-// A record descriptor of another layout than its format's own (RDWSIZE,
-// RDWNUM, RDWORDER, RDWSELF): 2 or 4 bytes; a 4-byte word holds a 2-byte
-// length and two zero bytes, or a 4-byte length; little-endian reverses the
-// word's bytes (so the mirror of a V descriptor reads 00 00 LL HH); the
-// length counts the descriptor itself or only the data after it. The
-// readers work with whole lengths, the descriptor included.
+// Descriptors of other layouts than their format's own (RDWSIZE, RDWNUM,
+// RDWORDER, RDWSELF; BDWNUM, BDWORDER, BDWSELF for the 4-byte block
+// descriptors of V): 2 or 4 bytes; a 4-byte word holds a 2-byte length and
+// two zero bytes, or a 4-byte length; little-endian reverses the word's
+// bytes (so the mirror of a V descriptor reads 00 00 LL HH); the length
+// counts the descriptor itself or only what follows it. The readers work
+// with whole lengths, the descriptor included.
 
-// ffdsize: settles the record descriptor of f for its format: rdwlen (its
-// size) and rdwlay (the layout in force, FDSC_OWN when it is the format's
-// own). Returns rdwlen.
+// The layout in force of a descriptor of size bytes whose own layout counts
+// itself (ownself) or not, from the bits given: FDSC_OWN when it is the own.
+static unsigned char fflay(unsigned char form, int size, int ownsize, bool ownself) {
+    bool self = (form & FDSC_SELF) || (ownself && !(form & FDSC_DATA));
+    unsigned char lay =
+        static_cast<unsigned char>((form & (FDSC_LE | FDSC_NUM4)) | (self ? FDSC_SELF : 0));
+    bool isown = size == ownsize && !(lay & (FDSC_LE | FDSC_NUM4)) && self == ownself;
+    return static_cast<unsigned char>(lay | (isown ? FDSC_OWN : 0));
+}
+
+// ffdsize: settles the descriptors of f for its format: rdwlen (the record
+// descriptor's size), rdwlay and bdwlay (the layouts in force, FDSC_OWN for
+// the format's own). Returns rdwlen.
 int ffdsize(FFREC *f) {
     int own = 0;  // the format's own descriptor size
     if (f->recfm == RECFM_V) own = FF_RDWV;
     if (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV) own = FF_RDW2;
+    f->bdwlay = FDSC_OWN;
+    if (f->recfm == RECFM_V) f->bdwlay = fflay(f->bdwform, FF_BDWLEN, FF_BDWLEN, true);
     if (own == 0 || f->recfm == RECFM_MFV) {
         f->rdwlen = own;
         f->rdwlay = FDSC_OWN;
         return own;
     }
     int size = f->rdwsize != 0 ? f->rdwsize : ((f->rdwform & FDSC_NUM4) ? FF_RDWV : own);
-    bool ownself = f->recfm == RECFM_V;
-    bool self = (f->rdwform & FDSC_SELF) || (ownself && !(f->rdwform & FDSC_DATA));
-    unsigned char lay =
-        static_cast<unsigned char>((f->rdwform & (FDSC_LE | FDSC_NUM4)) | (self ? FDSC_SELF : 0));
-    bool isown = size == own && !(lay & (FDSC_LE | FDSC_NUM4)) && self == ownself;
     f->rdwlen = size;
-    f->rdwlay = static_cast<unsigned char>(lay | (isown ? FDSC_OWN : 0));
+    f->rdwlay = fflay(f->rdwform, size, own, f->recfm == RECFM_V);
     return size;
+}
+
+// Whether both descriptors of f have their format's own layout.
+static inline bool ffownlay(const FFREC *f) {
+    return (f->rdwlay & f->bdwlay & FDSC_OWN) != 0;
 }
 
 // The length number of the size-byte descriptor word at p in layout lay,
@@ -273,14 +287,24 @@ static int64_t ffdnum(const char *p, int size, unsigned lay) {
     return b[0] * 256 + b[1];
 }
 
-// The whole length (descriptor included) that the record descriptor at p
-// gives in f's layout; -1 when no record can have it (bytes that must be
+// The whole length (descriptor included) that the descriptor of size bytes
+// in layout lay at p gives; -1 when nothing can have it (bytes that must be
 // zero are not, a self-counting length shorter than the descriptor).
-static int64_t ffdwhole(const FFREC *f, const char *p) {
-    int64_t n = ffdnum(p, f->rdwlen, f->rdwlay);
+static int64_t ffdlen(const char *p, int size, unsigned lay) {
+    int64_t n = ffdnum(p, size, lay);
     if (n < 0) return -1;
-    if (f->rdwlay & FDSC_SELF) return n >= f->rdwlen ? n : -1;
-    return n + f->rdwlen;
+    if (lay & FDSC_SELF) return n >= size ? n : -1;
+    return n + size;
+}
+
+// The whole length that the record descriptor at p gives in f's layout.
+static int64_t ffdwhole(const FFREC *f, const char *p) {
+    return ffdlen(p, f->rdwlen, f->rdwlay);
+}
+
+// The whole length that the block descriptor of V at p gives in f's layout.
+static int64_t ffbwhole(const FFREC *f, const char *p) {
+    return ffdlen(p, FF_BDWLEN, f->bdwlay);
 }
 
 // The longest record (descriptor included) that a descriptor of f's layout
@@ -290,13 +314,12 @@ static int64_t ffdmost(const FFREC *f) {
     return (f->rdwlay & FDSC_SELF) ? 0xffff : 0xffff + f->rdwlen;
 }
 
-// Writes at p the record descriptor of f's layout for a record of whole
-// bytes, its descriptor included (whole at most ffdmost).
-static void ffdput(const FFREC *f, char *p, int64_t whole) {
-    int size = f->rdwlen;
-    uint32_t n = static_cast<uint32_t>((f->rdwlay & FDSC_SELF) ? whole : whole - size);
+// Writes at p the descriptor of size bytes in layout lay for whole bytes,
+// the descriptor included (whole within what the layout can count).
+static void ffdlput(char *p, int size, unsigned lay, int64_t whole) {
+    uint32_t n = static_cast<uint32_t>((lay & FDSC_SELF) ? whole : whole - size);
     unsigned char b[FF_RDWV] = {};  // big-endian
-    if (size == FF_RDWV && (f->rdwlay & FDSC_NUM4)) {
+    if (size == FF_RDWV && (lay & FDSC_NUM4)) {
         b[0] = static_cast<unsigned char>(n >> 24);
         b[1] = static_cast<unsigned char>(n >> 16);
         b[2] = static_cast<unsigned char>(n >> 8);
@@ -306,7 +329,12 @@ static void ffdput(const FFREC *f, char *p, int64_t whole) {
         b[1] = static_cast<unsigned char>(n);
     }
     for (int i = 0; i < size; ++i)
-        p[i] = static_cast<char>((f->rdwlay & FDSC_LE) ? b[size - 1 - i] : b[i]);
+        p[i] = static_cast<char>((lay & FDSC_LE) ? b[size - 1 - i] : b[i]);
+}
+
+// Writes at p the record descriptor of f's layout for a record of whole bytes.
+static void ffdput(const FFREC *f, char *p, int64_t whole) {
+    ffdlput(p, f->rdwlen, f->rdwlay, whole);
 }
 
 // ---------------------------------------------------------------- errors --
@@ -515,6 +543,7 @@ static const char *ffgeom(FFREC *f) {
         if (f->recfm == RECFM_V && (f->ffopt & (FOPT_RBA | FOPT_REC | FOPT_KEY)))
             return E_VKEYLRECL;
         f->lrecl = (f->bufsize ? f->bufsize : FF_DEFBUF) - delim;
+        f->ffopt |= FOPT_LRECLDEF;
     }
     if (f->bufsize == 0) {
         f->bufsize = f->lrecl + delim;
@@ -554,6 +583,8 @@ static void ffbuffer(FFREC *f) {
         return;
     }
     f->iolen = ffiolen(f);
+    // A footer held back on a stream takes room beside the longest record.
+    if (f->ftrbuf) f->iolen += f->ftrskip;
     int len = f->iolen + FF_BUFXTRA;
     if (len < FF_BUFMIN) len = FF_BUFMIN;
     f->buf = static_cast<char *>(vrkgcore(len, -1, "buf"));
@@ -660,6 +691,47 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     return txtopenok;
 }
 
+// Reads n bytes of input away: a file header on a stream or a device.
+static void ffdiscard(FFREC *f, int64_t n) {
+    char scratch[4096];
+    FILE *s = ffstream(f) ? static_cast<FILE *>(f->strm) : nullptr;
+    while (n > 0) {
+        size_t want = n < static_cast<int64_t>(sizeof scratch) ? n : sizeof scratch;
+        ssize_t got;
+        if (s)
+            got = static_cast<ssize_t>(fread(scratch, 1, want, s));
+        else
+            do got = read(f->fd, scratch, want);
+            while (got < 0 && errno == EINTR);
+        if (got <= 0) break;
+        n -= got;
+    }
+}
+
+// ffskips: an input file's header and footer (HEADER, FOOTER). Its reading
+// starts after the header: a plain file is positioned there, a stream or
+// device reads it away. A plain file's reading ends before its footer:
+// fsize becomes the offset where the records end. On a stream the last
+// bytes read are held back in ftrbuf until the data ends, for they may be
+// the footer. A file of no more bytes than these reads as empty.
+static void ffskips(FFREC *f) {
+    if (!(f->mode & (FMODE_IN | FMODE_UPD)) || (f->hdrskip == 0 && f->ftrskip == 0)) return;
+    struct stat st;
+    bool plain = !ffstream(f) && fstat(f->fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (plain) {
+        int64_t end = st.st_size - f->ftrskip;
+        f->fsize = end > f->hdrskip ? end : f->hdrskip;
+        if (f->fsize == f->hdrskip) f->ffstat |= FST_NOTFND;
+        if (lseek(f->fd, f->hdrskip, SEEK_SET) != f->hdrskip) f->ffstat |= FST_NOTFND;
+    } else {
+        ffdiscard(f, f->hdrskip);
+        if (f->ftrskip > 0 && !f->ftrbuf)
+            f->ftrbuf = static_cast<char *>(vrkgcore(f->ftrskip, 0, "ftr"));
+        f->ftrheld = 0;
+    }
+    f->bufpos = f->hdrskip;
+}
+
 // Opens the current file (F_OPEN). append: an implicit reopen on a write,
 // which must not replace what the file already received.
 static char *ffopen(FFCB *fcb, FFREC *f, int append) {
@@ -691,6 +763,7 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
         char *r = ffopenfd(fcb, f, append);
         if (r != txtopenok) return r;
     }
+    if (f->org != ORG_DIR) ffskips(f);
     ffbuffer(f);
     f->ffstat |= FST_OPEN | FST_OPENED;
     return txtopenok;
@@ -889,6 +962,47 @@ static int ffgetline(FILE *s, char *dest, int room) {
     return n;
 }
 
+// Stream input with a footer: a refill that holds the last ftrskip bytes
+// read back in ftrbuf, where they go in front of the next bytes read, until
+// the data ends and they are the footer. Reads until some bytes are given
+// or the data ends. As topupbuf.
+static char *fftopheld(FFCB *fcb, FFREC *f) {
+    for (;;) {
+        char *dest = f->buf + f->bufleft;
+        memcpy(dest, f->ftrbuf, f->ftrheld);
+        int room = f->iolen - f->bufleft - f->ftrheld;
+        long got = 0;
+        if (room > 0) {
+            ssize_t n;
+            if (ffstream(f)) {
+                FILE *s = static_cast<FILE *>(f->strm);
+                n = static_cast<ssize_t>(fread(dest + f->ftrheld, 1, room, s));
+                if (n == 0 && ferror(s)) n = -1;
+            } else {
+                do n = read(f->fd, dest + f->ftrheld, room);
+                while (n < 0 && errno == EINTR);
+            }
+            if (n < 0) vrkferrs(fcb, E_READ, errno);
+            got = n > 0 ? n : 0;
+        }
+        long total = f->ftrheld + got;
+        int keep = total < f->ftrskip ? static_cast<int>(total) : f->ftrskip;
+        memcpy(f->ftrbuf, dest + total - keep, keep);
+        f->ftrheld = keep;
+        long given = total - keep;
+        f->bufpos += given;
+        f->bufleft += static_cast<int>(given);
+        memset(f->buf + f->bufleft, 0, f->iolen - f->bufleft);
+        if (got == 0) f->ffstat |= FST_DRAINED;  // what is held is the footer
+        if (given > 0 || got == 0 || room <= 0) break;
+    }
+    if (f->bufleft > 0) return f->buf;
+    f->ffstat |= FST_EOF;
+    if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);
+    f->rba = f->bufpos;
+    return nullptr;
+}
+
 // topupbuf: refills the current file's buffer: the unread tail moves to its
 // start and the free part after it is read. When the buffer ends up empty
 // the file is closed (unless kept open for keyed reads), rba is set to the
@@ -902,6 +1016,11 @@ char *topupbuf(FFCB *fcb) {
     int room = f->iolen - f->bufleft;
     int lines = (f->ffstrm & FSTRM_LINE) != 0;
     long got = 0;
+    // A plain file with a footer is read up to where its records end.
+    if (f->ftrskip > 0 && !f->ftrbuf && f->fsize - f->bufpos < room)
+        room = f->fsize > f->bufpos ? static_cast<int>(f->fsize - f->bufpos) : 0;
+    if (f->ftrbuf && !ffexhausted(f)) return fftopheld(fcb, f);
+    if (room <= 0 && f->ftrskip > 0 && !f->ftrbuf) f->ffstat |= FST_DRAINED;
     if (room > 0 && !ffexhausted(f)) {
         if (ffstream(f)) {
             FILE *s = static_cast<FILE *>(f->strm);
@@ -1189,6 +1308,86 @@ FF_HOT static int rdf(FFREC *f, FFGOT *got) {
 
 // ------------------------------------------------------ read V, V2, MFV --
 
+// What a descriptor error names after its text and the record's place.
+enum : int {
+    DD_LENGTH,  // the length the descriptor gives
+    DD_BYTES,   // the descriptor's bytes, when it gives none
+    DD_BLOCK,   // a block longer than the buffer, and the BLKSIZE that reads it
+    DD_LEFT,    // the bytes left at the end of the file
+    DD_NEXT,    // the first record's length, after which no descriptor follows
+};
+
+// The offset in the file of the unread buffer's first byte.
+static inline int64_t ffhere(const FFREC *f) {
+    return f->bufpos - f->bufleft;
+}
+
+// rddescerr: reports a descriptor that the file's layout makes impossible:
+// text, then the number of the record, the offset of the word at the read
+// position (plus ahead bytes, for the word after the first record) and,
+// by kind, what it holds (len: the number it gives). Returns RD_ERR.
+static int rddescerr(FFCB *fcb, FFREC *f, const char *text, int kind, int64_t len, int ahead = 0) {
+    char *t = fferrbuf(f);
+    long long at = ffhere(f);
+    int n = snprintf(t, FF_ERRTEXT, "%s Record %d at offset %lld: ", text, f->reccnt + 1, at);
+    const unsigned char *w = reinterpret_cast<const unsigned char *>(f->buf + f->bufused + ahead);
+    long long l = len;
+    switch (kind) {
+        case DD_LENGTH: snprintf(t + n, FF_ERRTEXT - n, "length %lld.", l); break;
+        case DD_BLOCK:
+            snprintf(t + n, FF_ERRTEXT - n, "block length %lld; BLKSIZE=%lld reads it.", l, l);
+            break;
+        case DD_LEFT:
+            snprintf(t + n, FF_ERRTEXT - n, "%lld byte%s left.", l, l == 1 ? "" : "s");
+            break;
+        default: {
+            const char *word = f->recfm == RECFM_V2 ? "prefix" : "descriptor";
+            if (kind == DD_NEXT)
+                n += snprintf(t + n, FF_ERRTEXT - n, "length %lld, then at offset %lld no %s but ",
+                              l, at + ahead, word);
+            else
+                n += snprintf(t + n, FF_ERRTEXT - n, "%s ", word);
+            n += snprintf(t + n, FF_ERRTEXT - n, "X'");
+            for (int i = 0; i < f->rdwlen && n < FF_ERRTEXT - 4; ++i)
+                n += snprintf(t + n, FF_ERRTEXT - n, "%02X", w[i]);
+            snprintf(t + n, FF_ERRTEXT - n, "'.");
+        }
+    }
+    vrkferrx(fcb, t);
+    return RD_ERR;
+}
+
+// The number that the record descriptor at p holds in its length field, as
+// a dump would show it: for errors.
+static int64_t ffdshown(const FFREC *f, const char *p) {
+    return (f->rdwlay & FDSC_OWN) ? ffget2(p) : ffdnum(p, f->rdwlen, f->rdwlay);
+}
+
+// ffgrow: the buffer of a V input file that was given no BLKSIZE grows to
+// the longest block its format allows (FF_VBMAX), so that a descriptor of
+// need bytes that the default buffer cannot hold is read; an LRECL taken
+// from the buffer grows with it. False when it may not grow: BLKSIZE given,
+// a length beyond the format's, the buffer of a directory shared, keyed or
+// positioned reads under way.
+static bool ffgrow(FFREC *f, int64_t need) {
+    if (f->recfm != RECFM_V || (f->ffopt & FOPT_BLKSIZE) || need > FF_VBMAX || need <= 0)
+        return false;
+    if ((f->ffdir & FDIR_FOUND) || (f->ffkey & FKEY_USED) || f->bufsize >= FF_VBMAX) return false;
+    if (f->iolen < FF_VBMAX) {
+        if (f->ffr) return false;  // a read-ahead buffer keeps its size
+        char *grown = static_cast<char *>(vrkgcore(int{FF_VBMAX} + FF_BUFXTRA, 0, "buf"));
+        memcpy(grown, f->buf + f->bufused, f->bufleft);
+        memcpy(grown + FF_VBMAX, bufmark, sizeof bufmark);
+        vrkgcorf(&f->buf, "ffbf");
+        f->buf = grown;
+        f->bufused = 0;
+        f->iolen = FF_VBMAX;
+    }
+    if (f->ffopt & FOPT_LRECLDEF) f->lrecl = FF_VBMAX - ffdelims(f);
+    f->bufsize = FF_VBMAX;
+    return true;
+}
+
 // Takes a block descriptor at the current position when the word after it
 // is a record descriptor that fits inside it. d: the current word's length.
 static int rdbdw(FFREC *f, int d) {
@@ -1201,6 +1400,14 @@ static int rdbdw(FFREC *f, int d) {
     f->blkused = FF_BDWLEN;
     ffeat(f, FF_BDWLEN);
     return r;
+}
+
+// Opens a block of d bytes whose descriptor is at the read position.
+static void rdopenblk(FFREC *f, int d) {
+    if (d > f->maxblk) f->maxblk = d;
+    f->blklen = d;
+    f->blkused = FF_BDWLEN;
+    ffeat(f, FF_BDWLEN);
 }
 
 // A V read after positioning that found no record start: not found at the
@@ -1217,48 +1424,164 @@ static int rdnordw(FFCB *fcb, FFREC *f, int why) {
     return RD_ERR;
 }
 
-// Reports a record descriptor that cannot be read as its layout says:
-// text, then the number of the record, the descriptor's file offset and
-// the length it gives, or its bytes when it gives none (len < 0).
-static int rddescerr(FFCB *fcb, FFREC *f, const char *text, int64_t len) {
-    char *t = fferrbuf(f);
-    long long at = f->bufpos - f->bufleft;
-    int n = snprintf(t, FF_ERRTEXT, "%s Record %d at offset %lld: ", text, f->reccnt + 1, at);
-    if (len >= 0) {
-        snprintf(t + n, FF_ERRTEXT - n, "length %lld.", static_cast<long long>(len));
-    } else {
-        n += snprintf(t + n, FF_ERRTEXT - n, "prefix X'");
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(f->buf + f->bufused);
-        for (int i = 0; i < f->rdwlen; ++i) n += snprintf(t + n, FF_ERRTEXT - n, "%02X", p[i]);
-        snprintf(t + n, FF_ERRTEXT - n, "'.");
-    }
-    vrkferrx(fcb, t);
-    return RD_ERR;
+// Whether the reading of f stands at its first record: no record read
+// since the data's start, where a block may just have been opened.
+static bool rdfirst(const FFREC *f) {
+    if (f->reccnt != 0 || (f->ffstrm & FSTRM_INTERN) || (f->ffkey & FKEY_USED)) return false;
+    int64_t start = f->hdrskip + ((f->blklen != 0 && f->blkused == FF_BDWLEN) ? FF_BDWLEN : 0);
+    return ffhere(f) == start;
 }
 
-// Reads a V2 record whose descriptor has another layout than V2's own (the
-// variable formats of COBOL programs, of other systems): the same checks
-// as V2, with texts that say which record and what it holds.
-static int rdlaid(FFCB *fcb, FFREC *f, FFGOT *got) {
-    const char *p = f->buf + f->bufused;
-    int64_t whole = ffdwhole(f, p);
-    if (whole < 0) return rddescerr(fcb, f, E_BADPFX, -1);
-    if (whole > f->bufsize) return rddescerr(fcb, f, E_RDWBUF, whole - f->rdwlen);
-    int d = static_cast<int>(whole);
-    if (d > f->bufleft) {
-        if (!ffexhausted(f)) return RD_RETRY;
-        return rddescerr(fcb, f, E_INSUFF, whole - f->rdwlen);
+// A descriptor too long for the own V layout at p (valrdw refused it): a
+// block or record beyond the buffer grows the buffer when it may (RD_RETRY)
+// or is reported with the BLKSIZE that reads it (RD_ERR); RD_OK when the
+// word is not a descriptor that is merely too long.
+static int rdvlong(FFCB *fcb, FFREC *f, const char *p) {
+    if (!ffzero2(p) || f->blklen != 0) return RD_OK;
+    int n = ffget2(p);
+    bool blocks = !(f->ffstrm & FSTRM_NOBDW);
+    int r = f->bufleft >= FF_VLOOK && ffzero2(p + FF_BDWLEN) ? ffget2(p + FF_BDWLEN) : 0;
+    if (blocks && r >= FF_RDWV && r + FF_BDWLEN <= n && n > f->bufsize) {
+        if (ffgrow(f, n)) return RD_RETRY;
+        return rddescerr(fcb, f, E_BADRDW, DD_BLOCK, n);
     }
-    ffeat(f, d);
-    if (d > f->maxrec) f->maxrec = d;
-    got->rec = f->buf + f->bufused - d;
-    got->len = d;
-    got->trail = 0;
-    if (f->ffrdw & FRDW_STRIP) {
-        got->rec += f->rdwlen;
-        got->len -= f->rdwlen;
-    }
+    if ((!blocks || rdfirst(f)) && n > f->lrecl && (f->ffopt & FOPT_LRECLDEF) && ffgrow(f, n))
+        return RD_RETRY;
     return RD_OK;
+}
+
+// The next V record's descriptor in the own layout: a block descriptor in
+// front of it opens a block. *d: the record's whole length.
+static int rdvown(FFCB *fcb, FFREC *f, int *d) {
+    const char *p = f->buf + f->bufused;
+    int n = valrdw(f, p);
+    if (n < FF_RDWV) {
+        int rc = rdvlong(fcb, f, p);
+        if (rc != RD_OK) return rc;
+        return ffzero2(p) ? rddescerr(fcb, f, E_BADRDW, DD_LENGTH, ffget2(p))
+                          : rddescerr(fcb, f, E_BADRDW, DD_BYTES, 0);
+    }
+    bool atstart = f->reccnt == 0 && ffhere(f) == f->hdrskip;
+    *d = rdbdw(f, n);
+    // A file whose first record has no block descriptor has none: later
+    // records whose data looks like a descriptor are not taken for blocks.
+    if (atstart && f->blklen == 0 && !(f->ffstrm & FSTRM_BDW)) f->ffstrm |= FSTRM_NOBDW;
+    return RD_OK;
+}
+
+// The next V record's descriptor in a stated layout: a block descriptor (in
+// its own layout) in front of it opens a block when the record descriptor
+// after it fits inside. *d: the record's whole length.
+static int rdvlaid(FFCB *fcb, FFREC *f, int *d) {
+    if (f->blklen == 0 && !(f->ffstrm & FSTRM_NOBDW)) {
+        const char *p = f->buf + f->bufused;
+        int64_t b = ffbwhole(f, p);
+        bool room = f->bufleft >= FF_BDWLEN + f->rdwlen;
+        int64_t r = room ? ffdwhole(f, p + FF_BDWLEN) : -1;
+        bool block = b >= 0 && r >= f->rdwlen && r + FF_BDWLEN <= b;
+        bool atstart = f->reccnt == 0 && ffhere(f) == f->hdrskip;
+        if (block && b > f->bufsize) {
+            if (ffgrow(f, b)) return RD_RETRY;
+            return rddescerr(fcb, f, E_BADRDW, DD_BLOCK, ffdnum(p, FF_BDWLEN, f->bdwlay));
+        }
+        if (block)
+            rdopenblk(f, static_cast<int>(b));
+        else if (atstart && !(f->ffstrm & FSTRM_BDW))
+            f->ffstrm |= FSTRM_NOBDW;
+    }
+    const char *p = f->buf + f->bufused;
+    int64_t w = ffdwhole(f, p);
+    if (w < 0) return rddescerr(fcb, f, E_BADRDW, DD_BYTES, 0);
+    if (w < f->keypos + f->keylen || w > f->lrecl) {
+        bool mayrgrow = f->blklen == 0 && (f->ffopt & FOPT_LRECLDEF) && w > f->lrecl;
+        if (mayrgrow && ffgrow(f, w)) return RD_RETRY;
+        return rddescerr(fcb, f, E_BADRDW, DD_LENGTH, ffdshown(f, p));
+    }
+    *d = static_cast<int>(w);
+    return RD_OK;
+}
+
+// The next V record's descriptor: a positioned read first finds a record
+// start, then the descriptor in the file's layout. Returns RD_OK with the
+// record's whole length in *d, RD_RETRY or RD_ERR.
+static int rdvdesc(FFCB *fcb, FFREC *f, int *d) {
+    if (f->ffopt & FOPT_RESYNC) {
+        // Positioned into the middle of the file: the next record starts
+        // where a chain of valid descriptors begins.
+        int skip = findrdw(fcb, f, 0);
+        if (skip < 0) return rdnordw(fcb, f, skip);
+        ffeat(f, skip);
+        f->ffopt &= ~FOPT_RESYNC;
+        if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
+    }
+    return ffownlay(f) ? rdvown(fcb, f, d) : rdvlaid(fcb, f, d);
+}
+
+// The next V2 record's whole length in the file's layout; RD_ERR after
+// reporting a prefix its layout makes impossible.
+static int rdv2desc(FFCB *fcb, FFREC *f, int *d) {
+    const char *p = f->buf + f->bufused;
+    if (f->rdwlay & FDSC_OWN) {
+        *d = ffget2(p) + FF_RDW2;
+        return RD_OK;
+    }
+    int64_t whole = ffdwhole(f, p);
+    if (whole < 0) return rddescerr(fcb, f, E_BADPFX, DD_BYTES, 0);
+    // Longer than any buffer: the buffer check below reports it.
+    *d = whole > f->bufsize ? f->bufsize + 1 : static_cast<int>(whole);
+    return RD_OK;
+}
+
+// Whether a descriptor of f can stand at the word ahead bytes into the
+// unread buffer, where the record read before it ends: inside a block a
+// record descriptor, elsewhere a record or a block descriptor (V); a prefix
+// of the stated layout (V2, whose own 2-byte length any 2 bytes can be).
+static bool rdnextok(const FFREC *f, int ahead) {
+    const char *q = f->buf + f->bufused + ahead;
+    if (f->recfm == RECFM_V2) return (f->rdwlay & FDSC_OWN) || ffdwhole(f, q) >= 0;
+    if (ffownlay(f)) return ffzero2(q) && ffget2(q) >= FF_RDWV;
+    bool inblock = f->blklen != 0 && f->blkused + ahead < f->blklen;
+    if (ffdwhole(f, q) >= f->rdwlen) return true;
+    return !inblock && !(f->ffstrm & FSTRM_NOBDW) && ffbwhole(f, q) >= FF_BDWLEN + f->rdwlen;
+}
+
+// The first record of a file is handed over only when a descriptor follows
+// it (or the data ends): a file read in another layout than its own shows
+// that at once, instead of a first record of a wrong length. d and pad: the
+// record's whole length and padding. RD_OK, RD_RETRY or RD_ERR.
+static int rdcheckfirst(FFCB *fcb, FFREC *f, int d, int pad) {
+    if (f->recfm == RECFM_MFV || !rdfirst(f)) return RD_OK;
+    int ahead = d + pad;
+    if (f->bufleft < ahead + f->rdwlen) {
+        bool fits = ahead + f->rdwlen <= f->iolen;
+        return fits && !ffexhausted(f) ? RD_RETRY : RD_OK;
+    }
+    if (rdnextok(f, ahead)) return RD_OK;
+    const char *text = f->recfm == RECFM_V2 ? E_BADPFX : E_BADRDW;
+    return rddescerr(fcb, f, text, DD_NEXT, ffdshown(f, f->buf + f->bufused), ahead);
+}
+
+// The first record of an MFV file is its header: kept, not handed over. A
+// reopened file meets its header again and skips it. On a stream strm is
+// the stream, so no copy is kept there. p: the record of len bytes just
+// consumed. Returns RD_AGAIN for a header, RD_OK for a record, RD_ERR.
+static int rdmfvhdr(FFCB *fcb, FFREC *f, const char *p, int len) {
+    if (ffhere(f) - len != f->hdrskip) return RD_OK;
+    int ishdr = (static_cast<unsigned char>(p[0]) & FF_MFVHDRBITS) == FF_MFVHDRBITS;
+    int copied = !ffstream(f) && f->strm;
+    if (!ishdr && !copied) {
+        vrkferrx(fcb, E_MFVHDR);
+        return RD_ERR;
+    }
+    if (!ishdr) return RD_OK;
+    if (!copied && !ffstream(f)) {
+        // At least a whole header, so the header area always shows 128 bytes.
+        int keep = len > MFV_HDRLEN ? len : MFV_HDRLEN;
+        char *hdr = static_cast<char *>(vrkgcore(keep, 0, "mfhdr"));
+        memcpy(hdr, p, len);
+        f->strm = hdr;
+    }
+    return RD_AGAIN;
 }
 
 // Reads one V, V2 or MFV record at the buffer's current position: takes a
@@ -1274,86 +1597,41 @@ static int rdv(FFCB *fcb, FFREC *f, FFGOT *got) {
         if (f->ffopt & FOPT_RESYNC) {
             f->rba = f->fsize;
             keynotf(fcb);
-        } else {
-            vrkferrx(fcb, E_DESCSHORT);
-        }
-        return RD_ERR;
-    }
-    int d;
-    int pad = 0;
-    if (f->recfm == RECFM_V) {
-        if (f->ffopt & FOPT_RESYNC) {
-            // Positioned into the middle of the file: the next record
-            // starts where a chain of valid descriptors begins.
-            int skip = findrdw(fcb, f, 0);
-            if (skip < 0) return rdnordw(fcb, f, skip);
-            ffeat(f, skip);
-            f->ffopt &= ~FOPT_RESYNC;
-            if (f->bufleft < FF_VLOOK && ffcanfill(f)) return RD_RETRY;
-        }
-        d = valrdw(f, f->buf + f->bufused);
-        if (d < FF_RDWV) {
-            vrkferrx(fcb, E_BADRDW);
             return RD_ERR;
         }
-        int atstart = f->reccnt == 0 && f->bufpos - f->bufleft == 0;
-        d = rdbdw(f, d);
-        // A file whose first record has no block descriptor has none: later
-        // records whose data looks like a descriptor are not taken for blocks.
-        if (atstart && f->blklen == 0 && !(f->ffstrm & FSTRM_BDW)) f->ffstrm |= FSTRM_NOBDW;
+        return rddescerr(fcb, f, E_DESCSHORT, DD_LEFT, f->bufleft);
+    }
+    int d = 0;
+    int pad = 0;
+    int rc = RD_OK;
+    if (f->recfm == RECFM_V) {
+        rc = rdvdesc(fcb, f, &d);
     } else if (f->recfm == RECFM_MFV) {
         d = valmfv(f->buf + f->bufused);
         pad = -d & (FF_ALIGN - 1);
-    } else if (f->rdwlay & FDSC_OWN) {
-        d = ffget2(f->buf + f->bufused) + FF_RDW2;
     } else {
-        return rdlaid(fcb, f, got);
+        rc = rdv2desc(fcb, f, &d);
     }
+    if (rc != RD_OK) return rc;
+    const char *here = f->buf + f->bufused;
     // A record and its padding must fit the buffer, or refills never end.
-    if (d + pad > f->bufsize) {
-        vrkferrx(fcb, E_RDWBUF);
-        return RD_ERR;
-    }
+    if (d + pad > f->bufsize) return rddescerr(fcb, f, E_RDWBUF, DD_LENGTH, ffdshown(f, here));
     if (d + pad > f->bufleft) {
         if (!ffexhausted(f)) return RD_RETRY;
-        if (d > f->bufleft) {
-            vrkferrx(fcb, E_INSUFF);
-            return RD_ERR;
-        }
+        if (d > f->bufleft) return rddescerr(fcb, f, E_INSUFF, DD_LENGTH, ffdshown(f, here));
         pad = 0;
     }
+    if ((rc = rdcheckfirst(fcb, f, d, pad)) != RD_OK) return rc;
+    bool inblock = f->recfm == RECFM_V && f->blklen != 0 && !(f->ffstrm & FSTRM_NOBDW);
+    if (inblock && f->blkused + d + pad > f->blklen)
+        return rddescerr(fcb, f, E_BDWOVER, DD_LENGTH, ffdshown(f, here));
     char *p = f->buf + f->bufused;
     ffeat(f, d + pad);
-    if (f->recfm == RECFM_MFV && f->bufpos - f->bufleft - (d + pad) == 0) {
-        // The first record of the file is its header: kept, not handed
-        // over. A reopened file meets its header again and skips it. On a
-        // stream strm is the stream, so no copy is kept there.
-        int ishdr = (static_cast<unsigned char>(p[0]) & FF_MFVHDRBITS) == FF_MFVHDRBITS;
-        int copied = !ffstream(f) && f->strm;
-        if (!ishdr && !copied) {
-            vrkferrx(fcb, E_MFVHDR);
-            return RD_ERR;
-        }
-        if (ishdr) {
-            if (!copied && !ffstream(f)) {
-                // At least a whole header, so the header area always shows 128 bytes.
-                int keep = d + pad > MFV_HDRLEN ? d + pad : MFV_HDRLEN;
-                char *hdr = static_cast<char *>(vrkgcore(keep, 0, "mfhdr"));
-                memcpy(hdr, p, d + pad);
-                f->strm = hdr;
-            }
-            return RD_AGAIN;
-        }
-    }
+    if (f->recfm == RECFM_MFV && (rc = rdmfvhdr(fcb, f, p, d + pad)) != RD_OK) return rc;
     if (d > f->maxrec) f->maxrec = d;
-    if (f->recfm == RECFM_V && f->blklen != 0 && !(f->ffstrm & FSTRM_NOBDW)) {
+    if (inblock) {
         f->blkused += d + pad;
-        if (f->blkused == f->blklen) {
-            f->blklen = 0;
-        } else if (f->blkused > f->blklen) {
-            vrkferrx(fcb, E_BDWOVER);
-            return RD_ERR;
-        }
+        if (f->blkused == f->blklen) f->blklen = 0;
     }
     got->rec = p;
     got->len = d;
@@ -1564,7 +1842,7 @@ static int findrdw(FFCB *fcb, FFREC *f, int depth) {
 // formats have no way to find a record start in the middle, so the records
 // are walked from the start of the file.
 static int rdwalk(FFCB *fcb, FFREC *f, int64_t addr, FFGOT *got) {
-    int rc = ffseek(fcb, f, 0);
+    int rc = ffseek(fcb, f, f->hdrskip);
     if (rc <= 0) return rc == 0 ? RD_ERR : RD_EOF;
     for (;;) {
         f->fftab = 0;
@@ -1575,11 +1853,15 @@ static int rdwalk(FFCB *fcb, FFREC *f, int64_t addr, FFGOT *got) {
 
 // Positions at addr and reads the record there. exact: addr is a known
 // record start (taken from the index); otherwise the read resynchronises
-// to the next record start when addr is not 0.
+// to the next record start when addr is not where the records begin (an
+// address within the file header is their start).
 static int rdat(FFCB *fcb, FFREC *f, int64_t addr, int exact, FFGOT *got) {
     f->ffopt &= ~FOPT_RESYNC;
-    int resync = !exact && addr != 0;
-    if (resync && (f->recfm == RECFM_V2 || f->recfm == RECFM_MFV)) return rdwalk(fcb, f, addr, got);
+    if (addr < f->hdrskip) addr = f->hdrskip;
+    int resync = !exact && addr != f->hdrskip;
+    // Records of a stated layout are not looked for by their descriptors' shape either.
+    bool walk = f->recfm == RECFM_V2 || f->recfm == RECFM_MFV || !ffownlay(f);
+    if (resync && walk) return rdwalk(fcb, f, addr, got);
     int rc = ffseek(fcb, f, addr);
     if (rc <= 0) return rc == 0 ? RD_ERR : RD_EOF;
     // Records without line ends (EOL=NO) start wherever the caller says.
@@ -1651,9 +1933,11 @@ static int xxinseq(const FFREC *f, const XXREC *x) {
     return 1;
 }
 
-// Rounds addr down to a multiple of unit.
-static int64_t ffround(int64_t addr, int64_t unit) {
-    return addr / unit * unit;
+// Rounds addr down to a record start of f: a multiple of unit after the
+// file header (at least the header's end).
+static int64_t ffround(const FFREC *f, int64_t addr, int64_t unit) {
+    if (addr <= f->hdrskip) return f->hdrskip;
+    return f->hdrskip + (addr - f->hdrskip) / unit * unit;
 }
 
 // xxmake: the index block t (XX_ROOT, or the left or right child of ixcur),
@@ -1680,16 +1964,17 @@ static XXREC *xxmake(FFCB *fcb, FFREC *f, int t) {
         x->lowkey = t == XX_LEFT ? parent->lowkey : parent->midkey;
         x->highrba = t == XX_LEFT ? parent->midrba : parent->highrba;
         x->highkey = t == XX_LEFT ? parent->midkey : parent->highkey;
-        x->midrba = ffround(x->lowrba + (x->highrba - x->lowrba) / 2, unit);
+        x->midrba = ffround(f, x->lowrba + (x->highrba - x->lowrba) / 2, unit);
         ok = keymake(fcb, f, x, XX_MID);
     } else {
         x->ixlevel = 1;
         int64_t high = f->fsize - f->bufsize;
-        if (f->recfm == RECFM_F) high = ffround(high, unit) + unit;
-        x->highrba = high > 0 ? high : 0;
+        if (f->recfm == RECFM_F) high = ffround(f, high, unit) + unit;
+        x->lowrba = f->hdrskip;
+        x->highrba = high > f->hdrskip ? high : f->hdrskip;
         ok = keymake(fcb, f, x, XX_LOW) && keymake(fcb, f, x, XX_HIGH);
         if (ok) {
-            x->midrba = ffround(x->highrba / 2, unit);
+            x->midrba = ffround(f, f->hdrskip + (x->highrba - f->hdrskip) / 2, unit);
             ok = keymake(fcb, f, x, XX_MID);
         }
     }
@@ -1829,7 +2114,7 @@ static char *rdrba(FFCB *fcb, FFREC *f, char *area, int len) {
         // Any of LF, CR, CR LF ends a line: one byte back always reaches
         // the end of the line before (two could pass an empty line).
         addr -= f->eol ? f->eollen : LE_ONE;
-        if (addr < 0) addr = 0;
+        if (addr < f->hdrskip) addr = f->hdrskip;
     }
     if (addr < 0) {
         f->rba = 0;
@@ -1839,7 +2124,7 @@ static char *rdrba(FFCB *fcb, FFREC *f, char *area, int len) {
         f->rba = f->fsize;
         return keynotf(fcb);
     }
-    if (f->recfm == RECFM_F) addr = ffround(addr, f->lrecl);
+    if (f->recfm == RECFM_F) addr = ffround(f, addr, f->lrecl);
     f->rba = addr;
     FFGOT got = {nullptr, 0, 0};
     int rc = rdat(fcb, f, addr, 0, &got);
@@ -1887,6 +2172,10 @@ static void dirtake(FFREC *d, FFREC *f) {
     f->rdwsize = d->rdwsize;
     f->rdwform = d->rdwform;
     f->rdwlay = d->rdwlay;
+    f->bdwform = d->bdwform;
+    f->bdwlay = d->bdwlay;
+    f->hdrskip = d->hdrskip;
+    f->ftrskip = d->ftrskip;
     f->eollen = d->eollen;
     f->eol = d->eol;
     f->tabs = d->tabs;
@@ -2053,7 +2342,7 @@ FF_HOT static char *ffread(FFCB *fcb, FFREC *f, int fn, char *area, int len) {
     bool plain_lines = f->recfm == RECFM_U && !f->eol && !(f->ffstrm & FSTRM_CARD);
     if (rec && f->recfm == RECFM_F) f->ffquick = FQ_READF;
     if (rec && plain_lines) f->ffquick = FQ_READU;
-    if (rec && f->recfm == RECFM_V) f->ffquick = FQ_READV;
+    if (rec && f->recfm == RECFM_V && ffownlay(f)) f->ffquick = FQ_READV;
     return rec;
 }
 
@@ -2262,7 +2551,10 @@ static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
     memset(p + h + len, 0, pad);
     f->bufused += need;
     if (b) {
-        ffputdesc(f->buf, f->bufused);
+        if (f->bdwlay & FDSC_OWN)
+            ffputdesc(f->buf, f->bufused);
+        else
+            ffdlput(f->buf, FF_BDWLEN, f->bdwlay, f->bufused);
         if (f->bufused > f->maxblk) f->maxblk = f->bufused;
     }
     if (h + len > f->maxrec) f->maxrec = h + len;

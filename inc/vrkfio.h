@@ -93,15 +93,17 @@ enum : int {
 
 // FFREC.ffopt: option bits.
 enum : int {
-    FOPT_FAIL = 0x001,    // FAIL=NOCLOSE
-    FOPT_WTO = 0x002,     // the summary also writes the record total to the log
-    FOPT_FILL = 0x010,    // pad records to the previous record's length with fill
-    FOPT_RBA = 0x020,     // read by byte address
-    FOPT_REC = 0x040,     // read by record number
-    FOPT_KEY = 0x080,     // read by key
-    FOPT_RESYNC = 0x100,  // repositioned mid-file: the next read must resynchronise
-    FOPT_KEYLEN = 0x200,  // KEYLEN given
-    FOPT_KEYPOS = 0x400,  // KEYPOS or RKP given
+    FOPT_FAIL = 0x001,       // FAIL=NOCLOSE
+    FOPT_WTO = 0x002,        // the summary also writes the record total to the log
+    FOPT_FILL = 0x010,       // pad records to the previous record's length with fill
+    FOPT_RBA = 0x020,        // read by byte address
+    FOPT_REC = 0x040,        // read by record number
+    FOPT_KEY = 0x080,        // read by key
+    FOPT_RESYNC = 0x100,     // repositioned mid-file: the next read must resynchronise
+    FOPT_KEYLEN = 0x200,     // KEYLEN given
+    FOPT_KEYPOS = 0x400,     // KEYPOS or RKP given
+    FOPT_BLKSIZE = 0x800,    // BLKSIZE given: the buffer never grows for a long V block
+    FOPT_LRECLDEF = 0x1000,  // set at open: LRECL was not given but taken from the buffer
 };
 
 // FFREC.ffrdw: descriptor bits.
@@ -289,6 +291,12 @@ struct FFREC {
     unsigned char rdwform;        // FDSC_...: the record descriptor's layout as given
     unsigned char rdwlay;         // FDSC_...: the layout in force, settled at open
     char *errbuf;                 // text of the last error that names numbers (tag "fferr")
+    unsigned char bdwform;        // FDSC_...: the block descriptor's layout as given (4 bytes)
+    unsigned char bdwlay;         // FDSC_...: the layout in force, settled at open
+    int32_t hdrskip;              // input: bytes of a file header skipped before the records
+    int32_t ftrskip;              // input: bytes of a file footer after the records, skipped
+    int32_t ftrheld;              // stream input: bytes held back in ftrbuf, maybe the footer
+    char *ftrbuf;                 // their copy (ftrskip bytes, tag "ftr")
 };
 
 // FFREC.rdwform and rdwlay: the layout of a record descriptor word. A V

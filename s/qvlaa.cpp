@@ -290,15 +290,17 @@ int geomset(FFREC *file) {
         } else {
             file->recfm = ffin1->recfm != RECFM_NONE ? ffin1->recfm : RECFM_U;
             // An output in the primary input's format takes its descriptor layout.
-            if (file->rdwsize == 0 && file->rdwform == 0) {
+            if (file->rdwsize == 0 && file->rdwform == 0 && file->bdwform == 0) {
                 file->rdwsize = ffin1->rdwsize;
                 file->rdwform = ffin1->rdwform;
+                file->bdwform = ffin1->bdwform;
             }
         }
     }
     // A descriptor layout needs a format with such descriptors.
-    bool layout = file->rdwsize != 0 || file->rdwform != 0;
-    if (layout && file->recfm != RECFM_V2) return seterr(ERR_LAYOUTFMT);
+    bool layout = file->rdwsize != 0 || file->rdwform != 0 || file->bdwform != 0;
+    bool fits = file->recfm == RECFM_V || (file->recfm == RECFM_V2 && file->bdwform == 0);
+    if (layout && !fits) return seterr(ERR_LAYOUTFMT);
     if (file->recfm == RECFM_V || file->recfm == RECFM_V2) ffdsize(file);
     if (file->recfm != RECFM_U) file->eollen = 0;
     if (input) {

@@ -381,32 +381,65 @@ static const struct {
     {"RDWORDER", "LE", 0, FDSC_LE, 0},
     {"RDWSELF", "YES", 0, FDSC_SELF, FDSC_DATA},
     {"RDWSELF", "NO", 0, FDSC_DATA, FDSC_SELF},
+    {"BDWNUM", "2", 0, 0, FDSC_NUM4},
+    {"BDWNUM", "4", 0, FDSC_NUM4, 0},
+    {"BDWORDER", "BE", 0, 0, FDSC_LE},
+    {"BDWORDER", "LE", 0, FDSC_LE, 0},
+    {"BDWSELF", "YES", 0, FDSC_SELF, FDSC_DATA},
+    {"BDWSELF", "NO", 0, FDSC_DATA, FDSC_SELF},
 };
 
-// falayout: the layout of the file's record descriptor: RDWSIZE 2 or 4
-// (bytes), RDWNUM 2 or 4 (bytes of the length in a 4-byte descriptor),
-// RDWORDER BE or LE, RDWSELF YES or NO (the length counts the descriptor).
-// Any other value is error 172; a layout for a file whose record format
-// has no such descriptor, or a 4-byte length in 2 bytes, is error 173.
+// falayout: the layout of the file's descriptors. The record descriptor:
+// RDWSIZE 2 or 4 (bytes), RDWNUM 2 or 4 (bytes of the length in a 4-byte
+// descriptor), RDWORDER BE or LE, RDWSELF YES or NO (the length counts the
+// descriptor); the block descriptor of V (4 bytes): BDWNUM, BDWORDER,
+// BDWSELF alike. Any other value is error 172; a layout for a file whose
+// record format has no such descriptor (a block layout for V2), or a
+// 4-byte length in 2 bytes, is error 173.
 static int falayout(FFREC *f) {
-    bool given = false;
-    static const char *const keywords[] = {"RDWSIZE", "RDWNUM", "RDWORDER", "RDWSELF"};
+    bool records = false;  // a record descriptor layout was given
+    bool blocks = false;   // a block descriptor layout was given
+    static const char *const keywords[] = {"RDWSIZE", "RDWNUM",   "RDWORDER", "RDWSELF",
+                                           "BDWNUM",  "BDWORDER", "BDWSELF"};
     for (const char *kw : keywords) {
         if (tokf(kw) == nullptr) continue;
-        given = true;
+        bool bdw = kw[0] == 'B';
+        (bdw ? blocks : records) = true;
+        unsigned char *form = bdw ? &f->bdwform : &f->rdwform;
         bool known = false;
         for (const auto &l : falayouts) {
             if (strcmp(l.keyword, kw) != 0 || tokt(l.value) == nullptr) continue;
             if (l.size != 0) f->rdwsize = l.size;
-            f->rdwform = static_cast<unsigned char>((f->rdwform | l.set) & ~l.clear);
+            *form = static_cast<unsigned char>((*form | l.set) & ~l.clear);
             known = true;
             break;
         }
         if (!known) return faerr(ERR_LAYOUTVAL);
     }
     if (f->rdwsize == FF_RDW2 && (f->rdwform & FDSC_NUM4)) return faerr(ERR_LAYOUTFMT);
-    if (given && f->recfm != RECFM_NONE && f->recfm != RECFM_V2) return faerr(ERR_LAYOUTFMT);
+    bool fits = f->recfm == RECFM_NONE || f->recfm == RECFM_V || (f->recfm == RECFM_V2 && !blocks);
+    if ((records || blocks) && !fits) return faerr(ERR_LAYOUTFMT);
     if (f->recfm == RECFM_V || f->recfm == RECFM_V2) ffdsize(f);
+    return 0;
+}
+
+// faskips: HEADER n and FOOTER n, the bytes before the first record and
+// after the last one that an input file's reading skips. On a file that is
+// only written they are error 173.
+static int faskips(FFREC *f) {
+    int n = 0;
+    int err = 0;
+    if (tokf("HEADER") != nullptr) {
+        if ((err = fasize(&n)) != 0) return err;
+        f->hdrskip = n;
+    }
+    if (tokf("FOOTER") != nullptr) {
+        if ((err = fasize(&n)) != 0) return err;
+        f->ftrskip = n;
+    }
+    bool skips = f->hdrskip != 0 || f->ftrskip != 0;
+    if (skips && (f->mode & FMODE_OUT) && !(f->mode & (FMODE_IN | FMODE_UPD)))
+        return faerr(ERR_LAYOUTFMT);
     return 0;
 }
 
@@ -626,8 +659,10 @@ static int fablksize(FFREC *f) {
     if (tokf("BLKSIZE,BLK,B") == nullptr || tokt("SAME,MAX,UNB") != nullptr) return 0;
     int n = 0;
     int err = fasize(&n);
-    if (err == 0) f->bufsize = n;
-    return err;
+    if (err != 0) return err;
+    f->bufsize = n;
+    f->ffopt |= FOPT_BLKSIZE;
+    return 0;
 }
 
 // workval: W or WORKLEN anywhere, while no work area length is set: the
@@ -681,6 +716,7 @@ static int faparms(FFREC *f) {
     if ((err = falrecl(f)) != 0) return err;
     fadesc(f);
     if ((err = falayout(f)) != 0) return err;
+    if ((err = faskips(f)) != 0) return err;
     if ((err = faoptions(f)) != 0) return err;
     return fakeys(f);
 }

@@ -99,7 +99,11 @@ int convert_rba_key(FFREC *f) {
         }
     }
     if (rc != 0) return 1;
-    if (cnc->cnflags & CNF_REC) value = record_address(value, f->lrecl);
+    if (cnc->cnflags & CNF_REC) {
+        value = record_address(value, f->lrecl);
+        // Records are counted after a file header (HEADER).
+        if (value >= 0 && value <= INT64_MAX - f->hdrskip) value += f->hdrskip;
+    }
     f->rba = value;
     return 0;
 }

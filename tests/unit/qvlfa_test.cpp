@@ -363,11 +363,15 @@ TEST_F(FaTest, DescriptorLayouts) {
         {{"READ X RECFM=V2 RDWSELF=NO", "READ X RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
         // The layout waits for the format when it is given first.
         {{"READ X RDWSIZE=4"}, 0, 4, 0, -1},
+        // V files take record layouts too.
+        {{"READ X RECFM=V RDWSELF=NO"}, 0, 0, FDSC_DATA, 4},
+        {{"READ X RECFM=VB RDWSIZE=2 RDWORDER=LE"}, 0, 2, FDSC_LE, 2},
         // Errors.
         {{"READ X RECFM=V2 RDWSIZE=3"}, 172, -1, -1, -1},
         {{"READ X RECFM=V2 RDWORDER=MIDDLE"}, 172, -1, -1, -1},
         {{"READ X RECFM=V2 RDWSIZE=2 RDWNUM=4"}, 173, -1, -1, -1},
         {{"READ X RECFM=F RDWSIZE=4"}, 173, -1, -1, -1},
+        {{"READ X RECFM=MFV RDWSIZE=4"}, 173, -1, -1, -1},
         {{"READ X RECFM=MFV RDWORDER=LE"}, 173, -1, -1, -1},
         {{"READ X RECFM=U RDWSELF=NO"}, 173, -1, -1, -1},
     };
@@ -385,6 +389,49 @@ TEST_F(FaTest, DescriptorLayouts) {
             EXPECT_EQ(f->rdwlen, c.rdwlen) << s;
         }
     }
+}
+
+// The layout of a V file's block descriptors, and the header and footer
+// that an input file's reading skips.
+TEST_F(FaTest, BlockLayoutsHeadersAndFooters) {
+    struct {
+        std::vector<const char *> stmts;
+        int err, bdwform, hdr, ftr;
+    } cases[] = {
+        {{"READ X RECFM=VB BDWORDER=LE"}, 0, FDSC_LE, 0, 0},
+        {{"READ X RECFM=VB BDWNUM=4 BDWORDER=LE BDWSELF=NO"},
+         0,
+         FDSC_NUM4 | FDSC_LE | FDSC_DATA,
+         0,
+         0},
+        {{"READ X RECFM=VB BDWSELF=NO", "READ X BDWSELF=YES"}, 0, FDSC_SELF, 0, 0},
+        {{"READ X RECFM=F LRECL=80 HEADER=128 FOOTER 64"}, 0, 0, 128, 64},
+        {{"READ X HEADER 10", "UPDATE X"}, 0, 0, 10, 0},
+        {{"READ X RECFM=V2 BDWORDER=LE"}, 173, -1, -1, -1},
+        {{"READ X RECFM=F BDWSELF=NO"}, 173, -1, -1, -1},
+        {{"READ X RECFM=VB BDWNUM=3"}, 172, -1, -1, -1},
+        {{"WRITE X HEADER=10"}, 173, -1, -1, -1},
+        {{"READ X FOOTER=-1"}, 7, -1, -1, -1},
+    };
+    for (auto &c : cases) {
+        fa::reset();
+        ctla::Result r = fa::compile(c.stmts);
+        const char *s = c.stmts.back();
+        EXPECT_EQ(r.err, c.err) << s;
+        if (c.err != 0) continue;
+        FFREC *f = fa::fileof(r.node);
+        ASSERT_NE(f, nullptr) << s;
+        EXPECT_EQ(f->bdwform, c.bdwform) << s;
+        EXPECT_EQ(f->hdrskip, c.hdr) << s;
+        EXPECT_EQ(f->ftrskip, c.ftr) << s;
+    }
+    // BLKSIZE is marked as given, so the buffer never grows past it.
+    fa::reset();
+    ctla::Result r = fa::compile({"READ X RECFM=VB BLKSIZE=2048"});
+    EXPECT_TRUE(fa::fileof(r.node)->ffopt & FOPT_BLKSIZE);
+    fa::reset();
+    r = fa::compile({"READ X RECFM=VB BLKSIZE=MAX"});
+    EXPECT_FALSE(fa::fileof(r.node)->ffopt & FOPT_BLKSIZE);
 }
 
 TEST_F(FaTest, OptionsTruncationAndUpdate) {

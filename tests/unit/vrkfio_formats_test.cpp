@@ -437,13 +437,24 @@ TEST_F(FioTest, DescriptorErrors) {
         int goodrecs;  // records read before the error
         const char *text;
     } cases[] = {
-        {RECFM_V, 20, 40, "00030000 61", 0, "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word)."},
-        {RECFM_V, 20, 40, "00050001 61", 0, "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word)."},
-        {RECFM_V2, 8, 8, "000161 00", 1, "RECFM=V/V2/MFV desc word too short (at EOF)."},
-        {RECFM_V2, 8, 8, "0010 61626364", 0, "RECFM=V/V2/MFV len in RDW > bufsize."},
-        {RECFM_V2, 8, 8, "0005 616263", 0, "RECFM=V/V2/MFV insuff data for RDW on final rec."},
+        {RECFM_V, 20, 40, "00030000 61", 0,
+         "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word). Record 1 at offset 0: length 3."},
+        {RECFM_V, 20, 40, "00050001 61", 0,
+         "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word). Record 1 at offset 0: descriptor "
+         "X'00050001'."},
+        {RECFM_V2, 8, 8, "000161 00", 1,
+         "RECFM=V/V2/MFV desc word too short (at EOF). Record 2 at offset 3: 1 byte left."},
+        {RECFM_V2, 8, 8, "0010 61626364", 0,
+         "RECFM=V/V2/MFV len in RDW > bufsize. Record 1 at offset 0: length 16."},
+        {RECFM_V2, 8, 8, "0005 616263", 0,
+         "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 1 at offset 0: length 5."},
         {RECFM_V, 10, 40, "000c0000 00060000 6162 00060000 6364", 1,
-         "RECFM=V data exceeds BDW value."},
+         "RECFM=V data exceeds BDW value. Record 2 at offset 10: length 6."},
+        // The first record is handed over only when a descriptor follows it:
+        // these are records not counting their descriptors, read as V.
+        {RECFM_V, 20, 40, "00050000 6162636465 00020000 6162", 0,
+         "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word). Record 1 at offset 0: length 5, then at "
+         "offset 5 no descriptor but X'62636465'."},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.text);

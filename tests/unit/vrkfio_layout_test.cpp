@@ -203,12 +203,17 @@ TEST_F(FioTest, DamagedDescriptorsOfOtherLayouts) {
         int goodrecs;  // records read before the error
         const char *text;
     } cases[] = {
-        {4, 0, 20, 20, "00010000 61 00020001 6162", 1,
-         "RECFM=V2 invalid record prefix. Record 2 at offset 5: prefix X'00020001'."},
+        // The first record is handed over only when a prefix follows it.
+        {4, 0, 20, 20, "00010000 61 00020001 6162", 0,
+         "RECFM=V2 invalid record prefix. Record 1 at offset 0: length 1, then at offset 5 no "
+         "prefix but X'00020001'."},
+        {4, 0, 20, 20, "00010000 61 00010000 62 00020001 6162", 2,
+         "RECFM=V2 invalid record prefix. Record 3 at offset 10: prefix X'00020001'."},
         {4, FDSC_LE, 20, 20, "01000000 61", 0,
          "RECFM=V2 invalid record prefix. Record 1 at offset 0: prefix X'01000000'."},
-        {2, FDSC_SELF, 20, 20, "000361 0001", 1,
-         "RECFM=V2 invalid record prefix. Record 2 at offset 3: prefix X'0001'."},
+        {2, FDSC_SELF, 20, 20, "000361 0001", 0,
+         "RECFM=V2 invalid record prefix. Record 1 at offset 0: length 3, then at offset 3 no "
+         "prefix but X'0001'."},
         {4, 0, 20, 20, "00010000 61 00090000 616263", 1,
          "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 2 at offset 5: length 9."},
         {0, FDSC_NUM4, 20, 20, "00000020 61", 0,
@@ -219,7 +224,8 @@ TEST_F(FioTest, DamagedDescriptorsOfOtherLayouts) {
          "RECFM=V/V2/MFV insuff data for RDW on final rec. Record 1 at offset 0: length 5."},
         {0, FDSC_NUM4 | FDSC_LE, 20, 20, "ffffffff 61", 0,
          "RECFM=V/V2/MFV len in RDW > bufsize. Record 1 at offset 0: length 4294967295."},
-        {4, 0, 20, 20, "00010000 61 0000", 1, "RECFM=V/V2/MFV desc word too short (at EOF)."},
+        {4, 0, 20, 20, "00010000 61 0000", 1,
+         "RECFM=V/V2/MFV desc word too short (at EOF). Record 2 at offset 5: 2 bytes left."},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -310,6 +316,224 @@ TEST_F(FioTest, PositionedKeyedAndUpdatedRecords) {
     io(u, F_CLOSE);
     EXPECT_EQ(hex(get("K.DAT")),
               hexof("03000000 414141 03000000 78797a 02000000 4343 03000000 444444"));
+}
+
+}  // namespace
+
+namespace {
+
+// V records in blocks (and without) in other layouts: the bytes on disk by
+// hand, then read back record by record, with and without descriptors.
+struct VLayoutCase {
+    const char *what;
+    int rdwsize;
+    unsigned char rdwform, bdwform;
+    unsigned char ffstrm;  // FSTRM_NOBDW or 0
+    const char *disk;
+    int maxblk;  // the longest block
+};
+
+const VLayoutCase vlayouts[] = {
+    // Record lengths that count only the data (RDWSELF=NO), in blocks of 20.
+    {"data_counting_records_in_blocks", 0, FDSC_DATA, 0, 0,
+     "00100000 00010000 61 00030000 616263 000d0000 00050000 6162636465 "
+     "00120000 00060000 616263646566 00000000",
+     18},
+    // Both descriptors little-endian: the mirror of the V words.
+    {"little_endian_blocks_and_records", 0, FDSC_LE, FDSC_LE, 0,
+     "00001000 00000500 61 00000700 616263 00000d00 00000900 6162636465 "
+     "00001200 00000a00 616263646566 00000400",
+     18},
+    // 2-byte record descriptors in 4-byte blocks.
+    {"two_byte_records_in_blocks", 2, 0, 0, 0,
+     "00130000 0003 61 0005 616263 0007 6162636465 000e0000 0008 616263646566 0002", 19},
+    // Block descriptors of a 4-byte little-endian length.
+    {"four_byte_little_endian_blocks", 0, 0, FDSC_NUM4 | FDSC_LE, 0,
+     "10000000 00050000 61 00070000 616263 0d000000 00090000 6162636465 "
+     "12000000 000a0000 616263646566 00040000",
+     18},
+    // Block descriptors that count only the records after them.
+    {"data_counting_blocks", 0, 0, FDSC_DATA, 0,
+     "000c0000 00050000 61 00070000 616263 00090000 00090000 6162636465 "
+     "000e0000 000a0000 616263646566 00040000",
+     18},
+    // No blocks, little-endian data-counting records.
+    {"little_endian_data_counting_records", 0, FDSC_LE | FDSC_DATA, 0, FSTRM_NOBDW,
+     "00000100 61 00000300 616263 00000500 6162636465 00000600 616263646566 00000000", 0},
+};
+
+const char *const vrecords[] = {"a", "abc", "abcde", "abcdef", ""};
+
+class VLayouts : public FioTest, public ::testing::WithParamInterface<VLayoutCase> {
+  protected:
+    FFREC *mk(int mode) {
+        const VLayoutCase &c = GetParam();
+        FFREC *f = mkfile("VL", "DAT", mode, RECFM_V, 10, 20);
+        f->rdwsize = c.rdwsize;
+        f->rdwform = c.rdwform;
+        f->bdwform = c.bdwform;
+        f->ffstrm = c.ffstrm;
+        return f;
+    }
+};
+
+TEST_P(VLayouts, WriteExactBytesThenReadBack) {
+    const VLayoutCase &c = GetParam();
+    FFREC *out = mk(FMODE_OUT);
+    out->ffstat &= ~FST_TRUNC;
+    for (const char *r : vrecords) ASSERT_TRUE(wr(out, r)) << r;
+    EXPECT_EQ(io(out, F_CLOSE), nullptr);
+    EXPECT_EQ(cmffcb.errmsg, nullptr);
+    EXPECT_EQ(hex(get("VL.DAT")), hexof(c.disk));
+    for (unsigned char strip : {0, 1}) {
+        FFREC *in = mk(FMODE_IN);
+        if (strip) in->ffrdw = FRDW_STRIP;
+        for (const char *r : vrecords) {
+            std::string got = rd(in);
+            if (strip)
+                EXPECT_EQ(got, r);
+            else
+                EXPECT_EQ(got.substr(got.size() - strlen(r)), r);
+        }
+        EXPECT_EQ(rd(in), "<eof>");
+        EXPECT_EQ(in->reccnt, 5);
+        EXPECT_EQ(in->maxblk, c.maxblk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fio, VLayouts, ::testing::ValuesIn(vlayouts),
+                         [](const ::testing::TestParamInfo<VLayoutCase> &i) {
+                             return std::string(i.param.what);
+                         });
+
+}  // namespace
+
+namespace {
+
+// A VB file whose block is longer than the default buffer: a file given no
+// BLKSIZE grows its buffer to the longest V block and reads it; with a
+// BLKSIZE the error names the block's length and the BLKSIZE that reads
+// it; a block beyond the longest V block is an error either way.
+TEST_F(FioTest, LongBlocksGrowTheBufferOrNameTheirBlksize) {
+    std::string block = unhex("0bb80000");  // a block of 3000 bytes
+    std::string recs;
+    for (int i = 0; i < 3; ++i)
+        recs += unhex("03e60000") + std::string(994, static_cast<char>('a' + i));
+    put("LB.DAT", block + recs);
+    for (bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "file");
+        FFREC *in = mkfile("LB", "DAT", FMODE_IN, RECFM_V, 0, 2048);  // the run's default buffer
+        in->ffrdw = FRDW_STRIP;
+        FILE *s = nullptr;
+        if (stream) {
+            s = fopen(at("LB.DAT").c_str(), "rb");
+            in->strm = s;
+            in->ffstrm = FSTRM_STD;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rd(in), std::string(994, static_cast<char>('a' + i)));
+        EXPECT_EQ(rd(in), "<eof>");
+        EXPECT_EQ(in->bufsize, 32760);
+        EXPECT_EQ(in->lrecl, 32756);
+        EXPECT_EQ(in->maxblk, 3000);
+        if (s) fclose(s);
+    }
+    FFREC *given = mkfile("LB", "DAT", FMODE_IN, RECFM_V, 0, 2048);
+    given->ffopt |= FOPT_BLKSIZE;
+    readerror(given, 0,
+              "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word). Record 1 at offset 0: block length "
+              "3000; BLKSIZE=3000 reads it.",
+              "LB.DAT");
+    put("HUGE.DAT", unhex("9c400000 00080000 61626364"));  // a block of 40000
+    FFREC *huge = mkfile("HUGE", "DAT", FMODE_IN, RECFM_V, 0, 2048);
+    readerror(huge, 0,
+              "RECFM=V invalid BDW/RDW (Blk/Rec Desc Word). Record 1 at offset 0: block length "
+              "40000; BLKSIZE=40000 reads it.",
+              "HUGE.DAT");
+}
+
+// HEADER and FOOTER: the bytes before the first record and after the last
+// one are skipped in every format, from files and from streams; addresses
+// stay file offsets, record numbers count after the header.
+TEST_F(FioTest, HeaderAndFooterAreSkipped) {
+    struct {
+        const char *what;
+        int recfm, lrecl;
+        const char *body;  // the records between the header and the footer
+        std::vector<const char *> back;
+    } cases[] = {
+        {"F", RECFM_F, 3, "616263 646566", {"abc", "def"}},
+        {"U", RECFM_U, 10, "6162630a 6465660a", {"abc", "def"}},
+        {"V", RECFM_V, 20, "00070000616263 00070000646566", {"abc", "def"}},
+        {"VB", RECFM_V, 20, "00120000 00070000616263 00070000646566", {"abc", "def"}},
+        {"V2", RECFM_V2, 20, "0003616263 0003646566", {"abc", "def"}},
+    };
+    std::string header = "HEADER!";  // 7 bytes
+    std::string footer = "TAIL.";    // 5 bytes
+    for (auto &c : cases) {
+        for (bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (stream ? " stream" : " file"));
+            put("HF.DAT", header + unhex(c.body) + footer);
+            FFREC *in = mkfile("HF", "DAT", FMODE_IN, c.recfm, c.lrecl, 0);
+            in->ffrdw = FRDW_STRIP;
+            in->hdrskip = 7;
+            in->ftrskip = 5;
+            FILE *s = nullptr;
+            if (stream) {
+                s = fopen(at("HF.DAT").c_str(), "rb");
+                in->strm = s;
+                in->ffstrm = FSTRM_STD;
+            }
+            for (const char *r : c.back) EXPECT_EQ(rd(in), r);
+            EXPECT_EQ(rd(in), "<eof>");
+            if (s) fclose(s);
+        }
+    }
+    // By address and by record number in an F file with a header.
+    put("HR.DAT", header + "abcdefghi" + footer);
+    FFREC *f = mkfile("HR", "DAT", FMODE_IN, RECFM_F, 3, 0);
+    f->hdrskip = 7;
+    f->ftrskip = 5;
+    f->ffkey = FKEY_USED | FKEY_KEEPOPEN;
+    struct {
+        int64_t rba;
+        const char *want;
+    } reads[] = {{0, "abc"}, {7, "abc"}, {11, "def"}, {13, "ghi"}, {16, "<nf>"}, {18, "<nf>"}};
+    for (auto &r : reads) {
+        f->rba = r.rba;
+        char *got = io(f, F_READRBA);
+        std::string s = got ? std::string(got, f->reclen) : "<nf>";
+        EXPECT_EQ(s, r.want) << r.rba;
+    }
+    // Too short for its header and footer: empty.
+    put("HE.DAT", "HEADERTAIL");
+    FFREC *e = mkfile("HE", "DAT", FMODE_IN, RECFM_F, 3, 0);
+    e->hdrskip = 7;
+    e->ftrskip = 5;
+    EXPECT_EQ(rd(e), "<eof>");
+    EXPECT_TRUE(e->ffstat & FST_NOTFND);
+}
+
+// Positioned reads of a V file in another layout walk its records.
+TEST_F(FioTest, PositionedReadsOfOtherVLayouts) {
+    // Blocks and records little-endian, data-counting records.
+    put("PV.DAT", unhex("00001200 00000300 414141 00000300 424242 00000b00 00000300 434343"));
+    FFREC *f = mkfile("PV", "DAT", FMODE_IN, RECFM_V, 20, 40);
+    f->rdwform = FDSC_LE | FDSC_DATA;
+    f->bdwform = FDSC_LE;
+    f->ffrdw = FRDW_STRIP;
+    f->ffkey = FKEY_USED | FKEY_KEEPOPEN;
+    struct {
+        int64_t rba;
+        const char *want;
+        int64_t at;
+    } reads[] = {{0, "AAA", 4}, {5, "BBB", 11}, {11, "BBB", 11}, {12, "CCC", 22}, {40, "<nf>", 29}};
+    for (auto &r : reads) {
+        f->rba = r.rba;
+        char *got = io(f, F_READRBA);
+        std::string s = got ? std::string(got, f->reclen) : "<nf>";
+        EXPECT_EQ(s, r.want) << r.rba;
+        EXPECT_EQ(f->rba, r.at) << r.rba;
+    }
 }
 
 }  // namespace
