@@ -317,7 +317,9 @@ enum : unsigned char {
 // the writer's lock. Once a write has failed, the writer drops the file's
 // later buffers: data after a gap would be a file written wrong.
 struct FFWRING {
-    enum : int { BUFS = 4 };
+    // Eight buffers of a transfer each: the run may go on for several of
+    // them while the writer waits for a processor on a busy machine.
+    enum : int { BUFS = 8 };
     char *bufs[BUFS];
     int32_t current;   // index of the buffer that is FFREC.buf
     int32_t inflight;  // buffers handed over and not yet written
