@@ -65,6 +65,14 @@ SEED_STATEMENTS = [
     "UNPK 1 3 TO 10 LEN 5 SIGN EBCDIC",
     "OPTION SIGN=ASCII",
     "OPTION SIGN=XX",
+    "OPTION CODEPAGE IBM037",
+    "OPTION CODEPAGE 1140",
+    "OPTION CODEPAGE BUILTIN",
+    "OPTION CODEPAGE IBM999",
+    "PACK 1 5 TO 10 LEN 3 SIGN=LEAD",
+    "READ IN.DAT RECFM=VB RDWSELF=NO BDWORDER=LE HEADER=4 FOOTER=2",
+    "READ IN.DAT RECFM=F LRECL=10 HEADER=3 REC 2",
+    "PRINT TYPE=DE",
     "WRITE OUT.DAT RECFM=MFV",
     "WRITE OUT.TXT EOL=CRLF",
     "WRITE OUT.DAT FROM P 5 LEN 10",
@@ -232,7 +240,8 @@ TOKENS = [
     "TABS", "TABS=8", "TABS=OFF", "WORKLEN", "W", "FILL", "PAD", "TRUNC",
     "NOTRUNC", "RDW", "NORDW", "BDW", "NOBDW", "STOPAFT", "TIMES", "S",
     "RDWSIZE=4", "RDWSIZE=2", "RDWNUM=4", "RDWORDER=LE", "RDWORDER=BE", "RDWSELF=YES",
-    "RDWSELF=NO", "RDWSIZE", "SIGN=ASCII", "SIGN=EBCDIC", "SIGN",
+    "RDWSELF=NO", "RDWSIZE", "SIGN=ASCII", "SIGN=EBCDIC", "SIGN", "SIGN=LEAD", "BDWORDER=LE",
+    "BDWSELF=NO", "BDWNUM=4", "HEADER=7", "FOOTER=3", "HEADER", "CODEPAGE", "IBM037",
     "DATE", "UXLINE", "UXLRECL", "UXPD", "RETCD", "RC", "CN", "PARM",
     "COMRG", "PCB", "RPL", "SQLDA", "SQLCA", "UPSI", "LINE", "ANY", "EOF",
     "DIR", "DATA", "ONES", "ZEROS", "MIXED", "REVERSE", "RANGE", "BY",
@@ -403,24 +412,39 @@ LAYOUTS = {
     "V2LE": (2, "little", 2, False), "V2SELF": (2, "big", 2, True), "MIRROR": (4, "little", 2, False),
 }
 
+# V files of other systems: (record descriptor layout, block descriptor
+# layout or None for no blocks), each as in LAYOUTS.
+VLAYOUTS = {
+    "VDATA": ((4, "big", 2, False), (4, "big", 2, True)),
+    "VLE": ((4, "little", 2, True), (4, "little", 2, True)),
+    "VLEDATA": ((4, "little", 2, False), None),
+    "VRDW2": ((2, "big", 2, True), (4, "big", 2, True)),
+    "VBDW4": ((4, "big", 2, True), (4, "little", 4, True)),
+}
 
-def prefix(rng, layout, n):
-    """The prefix of an n-byte record in a layout: mostly right, sometimes a
-    wrong length or non-zero bytes where the layout has zeros."""
-    size, order, width, self_counting = LAYOUTS[layout]
+
+def word(rng, layout, n):
+    """A descriptor of layout for n bytes after it: mostly right, sometimes
+    a wrong length or non-zero bytes where the layout has zeros."""
+    size, order, width, self_counting = layout
     count = rand_len(rng, n + size if self_counting else n)
     if width == 4 and rng.random() < 0.1:
         count = rng.choice([0xFFFFFFFF, 0x7FFFFFFF, 0x10000, rng.randrange(1 << 32)])
     number = (count % (1 << (8 * width))).to_bytes(width, "big")
-    word = number + b"\0" * (size - width)
+    w = number + b"\0" * (size - width)
     if size > width and rng.random() < 0.1:
-        word = number + bytes([rng.randrange(1, 256)]) + b"\0" * (size - width - 1)
-    return word if order == "big" else word[::-1]
+        w = number + bytes([rng.randrange(1, 256)]) + b"\0" * (size - width - 1)
+    return w if order == "big" else w[::-1]
+
+
+def prefix(rng, layout, n):
+    """The prefix of an n-byte record in a layout of LAYOUTS."""
+    return word(rng, LAYOUTS[layout], n)
 
 
 def gen_data(rng):
     """A small data file in one of the record formats, often damaged."""
-    fmt = rng.choice(["F", "V", "VB", "V2", "MFV", "U", "RAW"] + list(LAYOUTS))
+    fmt = rng.choice(["F", "V", "VB", "V2", "MFV", "U", "RAW"] + list(LAYOUTS) + list(VLAYOUTS))
     recs = [bytes(rng.randrange(256) if rng.random() < 0.3 else rng.choice(b"ABCXYZ 0123")
                   for _ in range(rng.choice([0, 1, 2, 5, 10, 80, 300, 5000])))
             for _ in range(rng.randint(0, 6))]
@@ -440,6 +464,10 @@ def gen_data(rng):
         data = b"".join(be(rand_len(rng, len(r)), 2) + r for r in recs)
     elif fmt in LAYOUTS:
         data = b"".join(prefix(rng, fmt, len(r)) + r for r in recs)
+    elif fmt in VLAYOUTS:
+        rdw, bdw = VLAYOUTS[fmt]
+        body = b"".join(word(rng, rdw, len(r)) + r for r in recs)
+        data = body if bdw is None else word(rng, bdw, len(body)) + body
     elif fmt == "MFV":
         hdr = bytearray(rng.randrange(256) for _ in range(128))
         if rng.random() < 0.5:
@@ -454,6 +482,11 @@ def gen_data(rng):
         data = bytes(rng.randrange(256) for _ in range(rng.randint(0, 700)))
     if rng.random() < 0.2 and data:
         data = data[:rng.randint(0, len(data))]
+    if rng.random() < 0.12:
+        # A file header and footer around the records, to be skipped.
+        head, foot = rng.choice([0, 1, 7, 128, 3000]), rng.choice([0, 1, 5, 64])
+        data = bytes(rng.randrange(256) for _ in range(head)) + data + b"T" * foot
+        fmt += "|HEADER=%d FOOTER=%d" % (rng.choice([head, head, 0, head + 1]), foot)
     return fmt, data
 
 
@@ -574,7 +607,10 @@ def operation(rng):
                                 (n(),)),
             "%s %s AT %s TO %s AT %s SIGN=%s" % (rng.choice(["CVPZ", "UNPK", "CVBZ", "UNPKB"]),
                                                  rng.choice([2, 3, 4]), n(), rng.choice([3, 5, 7]),
-                                                 n(), rng.choice(["ASCII", "EBCDIC"])),
+                                                 n(), rng.choice(["ASCII", "EBCDIC", "LEAD"])),
+            "PACK %s AT %s TO 4 AT %s SIGN=%s" % (rng.choice([3, 5, 7]), n(), n(),
+                                                  rng.choice(["LEAD", "TRAIL"])),
+            "TRAN %s %s CVEA" % span(), "TRAN %s %s CVAE" % span(),
             "P %s LEN %s OR X'80'" % (n(), n()), "P %s = 'ABC'" % n(),
             "P %s LEN 1 AND X'0F'" % n(),
             "RANDOM 4 AT %s TYPE=B RANGE 1 %s" % (n(), n()),
@@ -674,6 +710,11 @@ READ_PARAMS = {
     "V2LE": ["RECFM=V2 RDWORDER=LE", "RECFM=V2 RDWORDER=LE NORDW"],
     "V2SELF": ["RECFM=V2 RDWSELF=YES", "RECFM=V2 RDWSELF=YES RDW"],
     "MIRROR": ["RECFM=V2 RDWSIZE=4 RDWORDER=LE", "RECFM=V2 RDWSIZE=4 RDWORDER=LE NORDW"],
+    "VDATA": ["RECFM=VB RDWSELF=NO", "RECFM=VB RDWSELF=NO NORDW", "RECFM=V RDWSELF=NO LRECL=%d"],
+    "VLE": ["RECFM=VB RDWORDER=LE BDWORDER=LE", "RECFM=VB RDWORDER=LE BDWORDER=LE BLKSIZE=%d"],
+    "VLEDATA": ["RECFM=V NOBDW RDWORDER=LE RDWSELF=NO", "RECFM=V RDWORDER=LE RDWSELF=NO NORDW"],
+    "VRDW2": ["RECFM=VB RDWSIZE=2", "RECFM=VB RDWSIZE=2 RDW"],
+    "VBDW4": ["RECFM=VB BDWNUM=4 BDWORDER=LE", "RECFM=VB BDWNUM=4 BDWORDER=LE NORDW"],
     "MFV": ["RECFM=MFV", "RECFM=MFV RDW"],
     "U": ["", "EOL=CRLF", "EOL=CR", "EOL=LF", "EOL=NO LRECL=%d", "EOL=X'7C'", "TABS=8 WORKLEN 300",
           "RECFM=U LRECL=%d", "TABS=4 W 500", "EOL='\t'"],
@@ -683,9 +724,12 @@ READ_PARAMS = {
 
 def read_statement(rng, fmt, name):
     """A READ of a data file, with parameters that mostly fit its format."""
+    fmt, _, skips = fmt.partition("|")
     if rng.random() < 0.15:
         fmt = rng.choice(list(READ_PARAMS))
     params = rng.choice(READ_PARAMS[fmt])
+    if skips:
+        params += " " + skips
     if "%d" in params:
         params = params % rng.choice([1, 2, 4, 5, 10, 80, 300, 32760])
     if CLEAN[0]:
@@ -716,7 +760,8 @@ def gen_program_body(rng, fmt, fmt2):
     for _ in range(rng.choice([0, 0, 0, 0, 1, 2])):
         if CLEAN[0]:
             st.append(rng.choice(["OPTION PD 12 PW 80", "OPTION NOPSUM", "OPTION DW 20", "OPTION REPORT",
-                                  "OPTION SIGN=ASCII",
+                                  "OPTION SIGN=ASCII", "OPTION CODEPAGE IBM037",
+                                  "OPTION CODEPAGE IBM1141",
                                   "OPTION PRRECLEN NO", "OPTION DUMPENC XY", "EQU N 5",
                                   "OPTION HEAD 'MONTHLY RUN'", "OPTION FILL", "OPTION RC_KEYNF 4"]))
         else:

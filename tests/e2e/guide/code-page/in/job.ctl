@@ -1,0 +1,7 @@
+* Text from a German IBM system, in EBCDIC code page 273: shown in a dump
+* and written as ISO-8859-1 lines.
+OPTION CODEPAGE IBM273
+READ GERMAN.EBC RECFM=F LRECL=24
+PRINT TYPE=DE
+TRAN 1 24 CVEA
+WRITE GERMAN.TXT RECFM=U
