@@ -97,6 +97,9 @@ static const char E_LENFMT[] = "%s cannot hold length %d (most %d).";
 // than the format's own): zero bytes that are not, a self-counting length
 // below the descriptor's size.
 static const char E_BADPFX[] = "RECFM=V2 invalid record prefix.";
+static const char E_PARTSTRM[] = "-part needs a file on disk as first input.";
+static const char E_PARTKEY[] = "-part cannot be used with keyed or positioned reads.";
+static const char E_PARTSKIP[] = "-part cannot be used with HEADER= or FOOTER=.";
 
 // Keyed access: results of findrdw and the index geometry.
 enum : int {
@@ -520,6 +523,133 @@ int ffname(FFREC *f, char *dest, int cap) {
     return 1;
 }
 
+// vrkffname: the name the file is opened by, into dest (see vrkfio.h).
+int vrkffname(FFREC *f, char *dest, int cap) {
+    return ffname(f, dest, cap);
+}
+
+const char *ffoutdir = nullptr;
+
+// ----------------------------------------------------------------- parts --
+
+// A part's range error: the text with the file's numbers, kept until the
+// next one (vrkferrx keeps a pointer to it).
+static char ffparttext[128];
+
+// The first line start at or after p, for a file of fsize bytes read on fd:
+// p itself at 0 and at the end; otherwise the offset just past the first
+// line end that reaches p or beyond. Line ends are LF, CR and CR LF (one
+// line end) without EOL=, else the EOL= string, which cannot overlap itself.
+// -1 when the file cannot be read.
+static int64_t ffpartline(const FFREC *f, int fd, int64_t p) {
+    if (p <= 0 || p >= f->fsize) return p <= 0 ? 0 : f->fsize;
+    const char *eol = f->eol;
+    int eollen = eol ? f->eollen : 1;
+    char chunk[16384];
+    // A line end that ends at p starts eollen bytes before it.
+    int64_t at = p - eollen > 0 ? p - eollen : 0;
+    while (at < f->fsize) {
+        ssize_t n;
+        do n = pread(fd, chunk, sizeof chunk, at);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return -1;
+        int got = static_cast<int>(n);
+        for (int i = 0; i < got; ++i) {
+            if (eol) {
+                if (chunk[i] != eol[0]) continue;
+                if (i + eollen > got) break;  // the next chunk starts here
+                if (memcmp(chunk + i, eol, eollen) == 0) return at + i + eollen;
+                continue;
+            }
+            if (chunk[i] == '\n') return at + i + 1;
+            if (chunk[i] != '\r') continue;
+            // A CR is a line end of its own unless a LF follows it.
+            if (at + i + 1 >= f->fsize) return f->fsize;
+            if (i + 1 >= got) break;  // the next chunk starts at the CR
+            return at + i + (chunk[i + 1] == '\n' ? 2 : 1);
+        }
+        // Go on after what was examined, keeping a line end cut by the chunk.
+        int keep = eol ? eollen - 1 : 1;
+        at += got > keep ? got - keep : got;
+    }
+    return f->fsize;
+}
+
+// Can the EOL= string end inside an earlier occurrence of itself (like
+// "aa" in "aaa")? Then where a line ends depends on where reading started.
+static bool ffeoloverlaps(const char *eol, int len) {
+    for (int j = 1; j < len; ++j)
+        if (memcmp(eol, eol + len - j, j) == 0) return true;
+    return false;
+}
+
+// The reason the format of f cannot be cut at any byte range but the whole
+// file, or null. V, V2 and MFV records are found only by reading from the
+// start; EOL=NO records have the length each read asks for.
+static const char *ffpartwhole(const FFREC *f) {
+    switch (f->recfm) {
+        case RECFM_F: return nullptr;
+        case RECFM_U:
+            if (f->eol && f->eollen == 0) return "RECFM=U EOL=NO";
+            if (f->eol && ffeoloverlaps(f->eol, f->eollen))
+                return "RECFM=U EOL= (it can overlap itself)";
+            return nullptr;
+        case RECFM_V: return (f->ffstrm & FSTRM_NOBDW) ? "RECFM=V" : "RECFM=VB";
+        case RECFM_V2: return "RECFM=V2";
+        default: return "RECFM=MFV";
+    }
+}
+
+// Checks the part that the run reads (partbeg, partend as given) against
+// the open file fd and moves both ends to record starts; the file is then
+// positioned at the part. Returns the error text, or null.
+static const char *ffpartset(FFREC *f, int fd) {
+    if ((f->ffkey & FKEY_USED) || (f->ffopt & (FOPT_RBA | FOPT_REC | FOPT_KEY))) return E_PARTKEY;
+    if (f->hdrskip > 0 || f->ftrskip > 0) return E_PARTSKIP;
+    int64_t beg = f->partbeg;
+    int64_t end = f->partend;
+    if (end > f->fsize) {
+        snprintf(ffparttext, sizeof ffparttext,
+                 "-part range ends past the end of the file (%lld bytes).",
+                 static_cast<long long>(f->fsize));
+        return ffparttext;
+    }
+    if (const char *format = ffpartwhole(f)) {
+        if (beg == 0 && end == f->fsize) return nullptr;
+        snprintf(ffparttext, sizeof ffparttext,
+                 "-part cannot cut a %s file: only 0,%lld (all of it).", format,
+                 static_cast<long long>(f->fsize));
+        return ffparttext;
+    }
+    if (f->recfm == RECFM_F) {
+        // The end of the file may end a part: it takes a short last record.
+        if (beg % f->lrecl != 0 || (end % f->lrecl != 0 && end != f->fsize)) {
+            snprintf(ffparttext, sizeof ffparttext,
+                     "-part offset and length must be multiples of LRECL (%d).", f->lrecl);
+            return ffparttext;
+        }
+    } else {
+        beg = ffpartline(f, fd, beg);
+        end = beg < 0 ? -1 : ffpartline(f, fd, end);
+        if (beg < 0 || end < 0) return E_READ;
+        if (end < beg) end = beg;
+    }
+    if (lseek(fd, beg, SEEK_SET) != beg) return E_READ;
+    f->partbeg = beg;
+    f->partend = end;
+    f->bufpos = beg;
+    return nullptr;
+}
+
+// The bytes a refill may read into room bytes of the buffer: within the part
+// when the run reads one part of the file.
+static inline int ffpartroom(const FFREC *f, int room) {
+    if (!(f->ffpart & FPART_SET)) return room;
+    int64_t left = f->partend - f->bufpos;
+    if (left <= 0) return 0;
+    return left < room ? static_cast<int>(left) : room;
+}
+
 // ------------------------------------------------------------ open/close --
 
 // Room that a record needs beyond lrecl in the buffer: the line end of U,
@@ -630,6 +760,15 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     if (!ffname(f, name, sizeof name)) return ffnamelong(fcb, f);
     bool named = true;
     int reason = 0;  // why the file could not be opened
+    // A run over one part writes its outputs into its own directory, each
+    // file afresh: the parts' files are joined into the named file later.
+    if (ffoutdir && (flags & O_WRONLY)) {
+        int place = 1;
+        for (FFREC *w = fcb->ff1st; w && w != f; w = w->next) ++place;
+        if (snprintf(name, sizeof name, "%s/o%d", ffoutdir, place) >= static_cast<int>(sizeof name))
+            return ffnamelong(fcb, f);
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    }
     // A file found by a directory search is read only when it is a plain
     // file: opening a pipe or a device that a mask happened to match would
     // wait for a writer that never comes.
@@ -672,6 +811,12 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
         // whoever tells the user why it had no records.
         f->errsys = reason;
         f->ffstat |= FST_EOF | FST_DRAINED | FST_NOTFND;
+        // A file that is not there has no bytes a part could hold.
+        if ((f->ffpart & FPART_SET) && f->partend > 0) {
+            f->fsize = 0;
+            f->ffstat |= FST_OPENFAIL;
+            return vrkferrx(fcb, ffpartset(f, fd));
+        }
         return txtnofile;
     }
     f->fd = fd;
@@ -687,6 +832,14 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
         // A pipe or a device has no size: it is empty only when it ends
         // without delivering anything (ffread).
         if (plain && f->fsize == 0) f->ffstat |= FST_NOTFND;
+    }
+    if (f->ffpart & FPART_SET) {
+        if (const char *err = ffpartset(f, fd)) {
+            close(fd);
+            f->fd = FF_FDCLOSED;
+            f->ffstat |= FST_OPENFAIL;
+            return vrkferrx(fcb, err);
+        }
     }
     return txtopenok;
 }
@@ -750,6 +903,10 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
     f->bufpos = 0;
     f->blklen = f->blkused = f->eolseen = 0;
     f->fftab = 0;
+    if ((f->ffpart & FPART_SET) && (ffstream(f) || f->org != ORG_SEQ)) {
+        f->ffstat |= FST_OPENFAIL;
+        return vrkferrx(fcb, E_PARTSTRM);
+    }
     if (ffstream(f)) {
         if (!f->strm) {
             if (f->mode & (FMODE_OUT | FMODE_UPD)) {
@@ -1021,25 +1178,26 @@ char *topupbuf(FFCB *fcb) {
         room = f->fsize > f->bufpos ? static_cast<int>(f->fsize - f->bufpos) : 0;
     if (f->ftrbuf && !ffexhausted(f)) return fftopheld(fcb, f);
     if (room <= 0 && f->ftrskip > 0 && !f->ftrbuf) f->ffstat |= FST_DRAINED;
-    if (room > 0 && !ffexhausted(f)) {
+    int want = ffpartroom(f, room);  // a part ends like a file that ends there
+    if (want > 0 && !ffexhausted(f)) {
         if (ffstream(f)) {
             FILE *s = static_cast<FILE *>(f->strm);
             if (lines) {
-                got = ffgetline(s, dest, room);
+                got = ffgetline(s, dest, want);
                 // In-stream data ends at a line "/*".
                 int n = static_cast<int>(got);
                 if (f->name[0] == 'C' && (ffslashstar(dest, n, ' ') || ffslashstar(dest, n, '\n')))
                     got = 0;
             } else {
-                got = static_cast<long>(fread(dest, 1, room, s));
+                got = static_cast<long>(fread(dest, 1, want, s));
             }
             if (got == 0 && ferror(s)) vrkferrs(fcb, E_READ, errno);
         } else {
             ssize_t n;
             if (f->ffr)
-                n = ffrtake(f, dest, room);
+                n = ffrtake(f, dest, want);
             else
-                do n = read(f->fd, dest, room);
+                do n = read(f->fd, dest, want);
                 while (n < 0 && errno == EINTR);
             if (n < 0) vrkferrs(fcb, E_READ, errno);
             got = n > 0 ? n : 0;
@@ -1052,7 +1210,10 @@ char *topupbuf(FFCB *fcb) {
         f->ffstat |= FST_DRAINED;
     }
     if (!lines) memset(f->buf + f->bufleft, 0, f->iolen - f->bufleft);
-    if (f->bufleft <= 1 && static_cast<unsigned char>(f->buf[0]) == FF_EOF1A) f->bufleft = 0;
+    // The end-of-file character ends only the file itself, not a part of it.
+    bool file_end = !(f->ffpart & FPART_SET) || f->partend >= f->fsize;
+    if (f->bufleft <= 1 && file_end && static_cast<unsigned char>(f->buf[0]) == FF_EOF1A)
+        f->bufleft = 0;
     if (f->bufleft > 0) return f->buf;
     f->ffstat |= FST_EOF;
     if (!(f->ffkey & FKEY_KEEPOPEN)) ffclose(fcb, f);

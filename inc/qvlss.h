@@ -58,7 +58,8 @@ extern int aaworklen;  // its length
 
 // Allocation and opening (qvlaa.cpp).
 int qvlaa();
-int aalink();  // the successor links of the node chain up to the END node cnlast
+int aalink();                   // the successor links of the node chain up to the END node cnlast
+int aaprogram(int *start_err);  // allocation without the work area and the opens
 int geomset(FFREC *file);
 
 // Run-time positions and lengths (qvlsc.cpp).

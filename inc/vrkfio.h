@@ -297,6 +297,9 @@ struct FFREC {
     int32_t ftrskip;              // input: bytes of a file footer after the records, skipped
     int32_t ftrheld;              // stream input: bytes held back in ftrbuf, maybe the footer
     char *ftrbuf;                 // their copy (ftrskip bytes, tag "ftr")
+    unsigned char ffpart;         // FPART_...: the run reads one part of this file (-part)
+    int64_t partbeg;              // the part: offset of its first byte (as given until the open)
+    int64_t partend;              //   and the offset just past its last byte
 };
 
 // FFREC.rdwform and rdwlay: the layout of a record descriptor word. A V
@@ -310,6 +313,21 @@ enum : unsigned char {
     FDSC_DATA = 0x08,  // rdwform: RDWSELF=NO, the length counts the data after it only
     FDSC_OWN = 0x80,   // rdwlay: the format's own layout, read and written by its own steps
 };
+
+// FFREC.ffpart. The part is given as a byte range; the open checks it against
+// the file and, for lines, moves both ends to line starts: a part begins at
+// the first line start at or after its offset and ends with the line that
+// holds its last byte, so that every line belongs to exactly one part.
+enum : unsigned char {
+    FPART_SET = 0x01,  // partbeg and partend restrict what the file delivers
+};
+
+// Where a run over one part writes its output files (qvl208 -partdir), or
+// null: each output file FILE is created there as "o<n>", n its place in the
+// chain of cmffcb (from 1), and the run's own record names FILE, so that the
+// parts' files can be joined into it afterwards.
+extern const char *ffoutdir;
+int vrkffname(FFREC *f, char *dest, int cap);  // the name a file is opened by; 0 when too long
 
 // The buffers of a file written in the background (tag "ffw"): buf is
 // always one of them; those before it in the ring, inflight of them, are

@@ -15,6 +15,7 @@
 #include "qvlgg.h"
 #include "qvlgi.h"
 #include "qvlii.h"
+#include "qvlpt.h"
 #include "qvlss.h"
 #include "qvltk.h"
 #include "vrkfio.h"
@@ -256,6 +257,7 @@ int open_file(FFREC *f) {
 
 // Completes and opens the primary input.
 int open_first_input() {
+    if (int err = ptinput(ffin1)) return err;
     if (ffin1 == nullptr) return 0;
     ffc = ffin1;
     cmffcb.ffcur = ffin1;
@@ -329,9 +331,11 @@ int geomset(FFREC *file) {
     return 0;
 }
 
-// qvlaa: the allocation phase. Returns 0, or the number of the recorded
-// error (the selection phase is then skipped).
-int qvlaa() {
+// aaprogram: the program part of the allocation phase: the END node, the
+// links, the START chains, the program checks and the jump targets; nothing
+// is opened. Returns 0 or the error that ends the phase; *start_err gets an
+// error of the START chains, which lets the phase go on to its end.
+int aaprogram(int *start_err) {
     release_tokens();
     atkillc();
     cnc = cnlast;
@@ -341,10 +345,18 @@ int qvlaa() {
     if (cn1 == nullptr) cn1 = cnlast;
     int err = aalink();
     if (err) return seterr(err);
-    int start_err = 0;
-    if (startsw != START_NONE) start_err = link_start();
+    *start_err = 0;
+    if (startsw != START_NONE) *start_err = link_start();
     if ((err = check_program()) != 0) return err;
-    if ((err = resolve_targets()) != 0) return err;
+    return resolve_targets();
+}
+
+// qvlaa: the allocation phase. Returns 0, or the number of the recorded
+// error (the selection phase is then skipped).
+int qvlaa() {
+    int start_err = 0;
+    int err = aaprogram(&start_err);
+    if (err) return err;
     cmset4(ux + UX_RETCD, RC_ALLOCATED);
     if ((err = make_work_area()) != 0) return err;
     if ((err = open_first_input()) != 0) return err;

@@ -8,6 +8,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlprt.h"
+#include "qvlpt.h"
 #include "qvlss.h"
 #include "vrkedt.h"
 #include "vrkfio.h"
@@ -369,6 +370,7 @@ int qvlff() {
     long outputs = statement_lines(nosum);
     clearsm();
     if (!nosum) qvlprt(nullptr, PT_SPACE, 1);
+    ptrcsel = cmretcd();  // a part's code before the rules, which hold for the parts joined
     bool eoj = (cmsw2 & SW2_EOJ) != 0;
     if (outputs == 0 && !eoj) setret(RC_NOOUTPUT);
     if (ffin1 != nullptr && !eoj && !nosum && input_not_at_end()) setret(RC_NOTATEND);

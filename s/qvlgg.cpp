@@ -27,6 +27,7 @@
 #include "qvlfa.h"
 #include "qvlii.h"
 #include "qvlprt.h"
+#include "qvlpt.h"
 #include "qvltk.h"
 #include "vrkcv.h"
 #include "vrkdate.h"
@@ -228,7 +229,7 @@ char *rdct(char *value, const char **slot) {
         return nullptr;
     }
     *slot = value;
-    if (slot == &cmlogfn && !gglogopen(value)) seterr(ERR_OPTION);
+    if (slot == &cmlogfn && !gglogopen(ptlog(value))) seterr(ERR_OPTION);
     return rest;
 }
 
@@ -709,6 +710,7 @@ int qvlgg(int argc, char **argv) {
         fflush(stdout);
         return 0;
     }
+    ptopts(argc, argv);
     ggopts(argc, argv);
     ggsetup(argc > 0 ? argv[0] : nullptr);
     if (!ggnam()) {
@@ -738,10 +740,12 @@ int qvlgg(int argc, char **argv) {
     qvlerr();
     cmselid = 1;
     qvlctlin(line);
-    ggphases();
+    if (!ptphases()) ggphases();
     qvlprt(cmirec, PT_CLOSE, 0);
-    errrcline(cmlogfil, cmretcd(), prtlistname());
+    // A part's code is not the job's: the joining run tells that.
+    if (!ptpart()) errrcline(cmlogfil, cmretcd(), prtlistname());
     ggcloselog();
+    ptrecord();
     return ggstatus(cmretcd());
 }
 

@@ -23,6 +23,7 @@
 #include "qvlfld.h"
 #include "qvlgg.h"
 #include "qvlprt.h"
+#include "qvlpt.h"
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkedt.h"
@@ -770,16 +771,18 @@ static void openlist() {
         name = getenv("QVLLST");
         if (name == nullptr || *name == '\0') name = "QUAR.LST";
     }
-    if (strcasecmp(name, "stdout") == 0 || strcasecmp(name, "stderr") == 0) {
-        prtfno = (name[3] == 'E' || name[3] == 'e') ? STDERR_FILENO : STDOUT_FILENO;
+    // A run over one part lists into its own directory, for this name.
+    const char *path = ptlist(name);
+    if (strcasecmp(path, "stdout") == 0 || strcasecmp(path, "stderr") == 0) {
+        prtfno = (path[3] == 'E' || path[3] == 'e') ? STDERR_FILENO : STDOUT_FILENO;
     } else {
         // A list closed earlier in the run is continued; a new one is
         // truncated when it is settled.
         int how = O_WRONLY | O_CREAT | O_CLOEXEC | (prtreopen ? O_APPEND : 0);
-        prtfno = open(name, how, 0666);
+        prtfno = open(path, how, 0666);
         if (prtfno < 0) {
-            fprintf(logstream(), "Open %s failed.\n", name);
-            prtreason(name, errno);
+            fprintf(logstream(), "Open %s failed.\n", path);
+            prtreason(path, errno);
             prtdie(RC_OPENFAIL);
         }
         struct stat st;
