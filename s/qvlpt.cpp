@@ -19,6 +19,7 @@
 //                  after another) and prints the summary of the sums.
 #include "qvlpt.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,6 +243,51 @@ const char *ptwhyinput() {
     return nullptr;
 }
 
+// Why the file called name cannot take the parts' files joined, or null:
+// only a plain file that is there and can be written, or that can be made,
+// takes them as the run would write it. A device, a pipe or a file that
+// cannot be opened behaves otherwise, so the run itself must meet it.
+const char *ptwhydest(const char *what, const char *name) {
+    struct stat st;
+    const char *why = nullptr;
+    if (stat(name, &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            why = "is not a plain file";
+        else if (access(name, W_OK) != 0)
+            why = "cannot be written";
+    } else {
+        char dir[PATH_MAX];
+        std::snprintf(dir, sizeof dir, "%s", name);
+        char *slash = std::strrchr(dir, '/');
+        if (slash == dir)
+            dir[1] = '\0';
+        else if (slash != nullptr)
+            *slash = '\0';
+        else
+            std::strcpy(dir, ".");
+        if (errno != ENOENT || access(dir, W_OK | X_OK) != 0) why = "cannot be made";
+    }
+    if (why == nullptr) return nullptr;
+    std::snprintf(ptwhytext, sizeof ptwhytext, "%s %s %s", what, name, why);
+    return ptwhytext;
+}
+
+// The list file as the run names it: -lst, QVLLST or "QUAR.LST".
+const char *ptlistname() {
+    if (prtfnam != nullptr) return prtfnam;
+    const char *name = std::getenv("QVLLST");
+    return name != nullptr && *name != '\0' ? name : "QUAR.LST";
+}
+
+// Why the list file or the -log file cannot be joined from parts, or null.
+const char *ptwhylists() {
+    const char *list = ptlistname();
+    if (strcasecmp(list, "stdout") != 0 && strcasecmp(list, "stderr") != 0)
+        if (const char *why = ptwhydest("the list file", list)) return why;
+    if (cmlogfn != nullptr) return ptwhydest("the log file", cmlogfn);
+    return nullptr;
+}
+
 // Why an output file cannot be joined from parts, or null.
 const char *ptwhyoutput(const FFREC *f) {
     if (f->ffstrm & FSTRM_STD) {
@@ -261,13 +307,12 @@ const char *ptwhyoutput(const FFREC *f) {
         return "an output file name is too long";
     if (ffin1 != nullptr && vrkffname(ffin1, in, sizeof in) && std::strcmp(in, out) == 0)
         return ptfilewhy("output file %s is the first input file%s", f, "");
-    return nullptr;
+    return ptwhydest("output file", out);
 }
 
-// Why an executable statement stops the job from being split, or null.
-const char *ptwhyaction(const CN *n) {
-    if (n->times > 0) return "TIMES";
-    if (n->stopaft > 0) return "STOPAFT";
+// Why the operation of an executable statement stops the job from being
+// split, or null.
+const char *ptwhyop(const CN *n) {
     const FFREC *f = static_cast<const FFREC *>(n->cnfile);
     switch (n->type2) {
         case CN2_READ:
@@ -311,6 +356,16 @@ const char *ptwhyaction(const CN *n) {
     }
 }
 
+// Why an executable statement stops the job from being split, or null: its
+// operation, else a repetition or a limit (which some statements have of
+// their own, such as LOG).
+const char *ptwhyaction(const CN *n) {
+    if (const char *why = ptwhyop(n)) return why;
+    if (n->times > 0) return "TIMES";
+    if (n->stopaft > 0) return "STOPAFT";
+    return nullptr;
+}
+
 // Pointers set or cleared in every record's pass before the statement
 // being checked, when the program has no jump that could pass over them.
 struct PTSEEN {
@@ -336,6 +391,11 @@ const char *ptwhyterm(const FLD *t, const PTSEEN *seen) {
         case POS_ATNAMEV:
         case POS_DIFFX:
             if (const char *why = ptwhypointer(seen, t->fdpptr)) return why;
+            break;
+        case POS_ADDR:
+            // A work-area name resolved when it was compiled: its bytes live on.
+            if (t->fddata >= cmwk && t->fddata < cmwk + CM_WORKLEN)
+                return "a field of the common work area (DATE, PGNO, RETCD, UX...)";
             break;
         case POS_RECCNT: return "a record number or count";
         case POS_FFREC: return "keyed or positioned reads";
@@ -381,6 +441,45 @@ const char *ptwhyoperands(const CN *n, const PTSEEN *seen) {
     return nullptr;
 }
 
+// Is the term a place in the current record (a position, counted from its
+// start, its end or a pointer into it)?
+bool ptinrecord(const FLD *t) {
+    switch (t->fdpkind) {
+        case POS_NONE:
+        case POS_NUM:
+        case POS_LRECL:
+        case POS_LRECLV:
+        case POS_AT:
+        case POS_ATNAME:
+        case POS_ATV:
+        case POS_ATNAMEV: return true;
+        default: return false;
+    }
+}
+
+// Why the fields that a statement changes (or points a pointer at) may lie
+// outside the current record, where the change would outlive it, or null.
+// Operations put their result into the first operand (a division also its
+// remainder into the second); a pointer takes the place of its source; the
+// routines of CALL may change every argument.
+const char *ptwhytargets(const CN *n) {
+    const FLD *targets[2] = {};
+    if (n->type2 == CN2_CALL) {
+        targets[0] = n->cnfld4;
+    } else if (n->type2 == CN2_SETPTR) {
+        targets[0] = n->cnfld3;
+    } else if (n->type2 > CN2_CLOSE && n->type2 < CN2_DO) {
+        targets[0] = n->cnfld1;
+        if (n->type2 == CN2_DIV) targets[1] = n->cnfld2;
+    }
+    for (const FLD *target : targets)
+        for (const FLD *t = target; t != nullptr; t = t->fdnext)
+            if (!ptinrecord(t) && !(t->fdpflags & FDP_VALUE))
+                return "a statement changes a field outside the record (PARM, a name, a "
+                       "literal...)";
+    return nullptr;
+}
+
 // Records the pointers that statement n sets in every record's pass: a
 // first condition of a group (IF) that scans sets its result pointer, and a
 // plain assignment to a pointer sets that pointer, whatever they find.
@@ -397,6 +496,9 @@ void ptsets(const CN *n, PTSEEN *seen) {
 // ptwhy: the reason the program cannot be split, or null (see qvlpt.h).
 const char *ptwhy() {
     if (const char *why = ptwhyinput()) return why;
+    if (const char *why = ptwhylists()) return why;
+    // START also makes a copy of the first READ, which must not count as a second.
+    if (startsw != START_NONE || (cmfiles & FILES_SUSP)) return "START or SUSP";
     static PTSEEN seen;
     std::memset(&seen, 0, sizeof seen);
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next)
@@ -405,6 +507,7 @@ const char *ptwhy() {
     for (CN *n = cn1; n != nullptr && n != cnlast; n = n->next) {
         if (is_action(n)) {
             if (const char *why = ptwhyaction(n)) return why;
+            if (const char *why = ptwhytargets(n)) return why;
         } else if (n->type2 == CC_DIR || n->type2 == CC_DATA || n->type2 == CC_EOF) {
             return "an EOF, DIR or DATA condition";
         }
@@ -692,6 +795,8 @@ void ptjoin() {
 
 // ptphases: the check and the join in place of the usual phases.
 bool ptphases() {
+    // The parts' logs are shown one after another: the banner heads the first.
+    if (ptpart() && ptoff > 0) ux[UX_BANNER] |= UXB_WRITTEN;
     if (ptmode & PTM_CHECK) {
         ptcheck();
         return true;
