@@ -11,6 +11,7 @@ import contextlib
 import glob
 import logging
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -60,6 +61,11 @@ def qvl208(cwd, args, **kw):
 
 def qvlpar(cwd, options, args, **kw):
     return run([QVLPAR, "--qvl208", QVL208] + list(options) + ["--"] + list(args), cwd, **kw)
+
+
+def unclocked(text):
+    """text with the date and time of day of banners and headings masked."""
+    return re.sub(rb"\d{4}/\d\d/\d\d \d\d:\d\d(:\d\d(\.\d)?)?", b"YYYY/MM/DD HH:MM", text)
 
 
 def summary(list_text):

@@ -72,6 +72,9 @@ class EveryCase(unittest.TestCase):
 
     def compare(self, case, run):
         args = case_args(case)
+        # The cases of the part options themselves are runs of one part already.
+        if any(a.startswith(("-part", "--part")) for a in args):
+            return False
         env = case_env(case)
         stdin_path = os.path.join(case, "stdin")
         stdin = t.read(stdin_path) if os.path.exists(stdin_path) else b""

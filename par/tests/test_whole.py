@@ -16,7 +16,8 @@ def ctl(*statements):
     return ("\n".join(statements) + "\n").encode()
 
 
-# (reason shown after "not splittable: ", files besides job.ctl, statements)
+# (reason shown after "not splittable: ", files besides job.ctl, statements,
+# arguments after -ctl job.ctl when the job needs some)
 CASES = [
     ("TIMES", {"in.txt": LINES}, ctl("READ in.txt", "WRITE out.txt TIMES=2")),
     ("STOPAFT", {"in.txt": LINES}, ctl("READ in.txt", "WRITE out.txt STOPAFT=2")),
@@ -70,8 +71,9 @@ CASES = [
     ("DIFF (it may keep the position of an earlier record)", {"in.dat": F10},
      ctl("READ in.dat RECFM=F LRECL=10", "IF P 1 4 = 'REC2'", "THEN WRITE hit.dat",
          "MOVE 'x' TO DIFF", "WRITE out.dat")),
+    # PARM is the first plain argument: a change of it outlives the record.
     ("a statement changes a field outside the record (PARM, a name, a literal...)",
-     {"in.txt": LINES}, ctl("READ in.txt", "MOVE 'A' TO PARM", "WRITE out.txt")),
+     {"in.txt": LINES}, ctl("READ in.txt", "MOVE 'A' TO PARM", "WRITE out.txt"), ["value"]),
     ("output file /dev/full is not a plain file", {"in.txt": LINES},
      ctl("READ in.txt", "WRITE /dev/full")),
     ("the statements have errors", {"in.txt": LINES}, ctl("READ in.txt", "WRITE")),
@@ -84,25 +86,27 @@ class WholeRuns(unittest.TestCase):
         t.require_programs(self)
 
     def test_check_says_why(self):
-        for why, files, job in CASES:
+        for why, files, job, *args in CASES:
             with self.subTest(why), t.scratch() as d:
                 for name, data in dict(files, **{"job.ctl": job}).items():
                     t.write(os.path.join(d, name), data)
-                done = t.qvl208(d, ["--part-check", "-ctl", "job.ctl"])
+                done = t.qvl208(d, ["--part-check", "-ctl", "job.ctl"] + sum(args, []))
                 self.assertEqual(done.stdout.decode(), "not splittable: %s\n" % why)
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(sorted(os.listdir(d)), sorted(list(files) + ["job.ctl"]),
                                  "the check wrote a file")
 
     def test_run_whole(self):
-        for why, files, job in CASES:
+        for why, files, job, *args in CASES:
             with self.subTest(why), t.scratch() as d:
                 whole, split = t.whole_then_split(self, d, dict(files, **{"job.ctl": job}),
-                                                  ["-ctl", "job.ctl"], ["--parts", "7"],
+                                                  ["-ctl", "job.ctl"] + sum(args, []),
+                                                  ["--parts", "7"],
                                                   split=False)
                 self.assertIn(("qvlpar: not splittable: %s; the job runs whole\n" % why).encode(),
                               split.stderr)
-                self.assertTrue(split.stderr.endswith(whole.stderr))
+                self.assertTrue(t.unclocked(split.stderr).endswith(t.unclocked(whole.stderr)),
+                                split.stderr)
 
     def test_list_file_that_is_no_plain_file(self):
         with t.scratch() as d:
