@@ -3,6 +3,7 @@ return code, standard output and summary of the single run of the same job."""
 
 import os
 import random
+import subprocess
 import unittest
 
 import qvlpartest as t
@@ -110,6 +111,26 @@ class SplitOnTheirCluster(unittest.TestCase):
                                ["--scheduler", self.dask.address, "--parts", "7"],
                                stdin=ctl("READ lines.txt", "IF P 1 = 'A'", "THEN WRITE a.txt",
                                          "/*"))
+
+    def test_standard_input_left_alone_with_a_control_file(self):
+        # The statements are in the control file: qvlpar must not wait for
+        # the end of a standard input that stays open.
+        with t.scratch() as d:
+            t.write(os.path.join(d, "in.dat"), F_IN)
+            t.write(os.path.join(d, "job.ctl"), CASES[0][2])
+            qvlpar = subprocess.Popen(
+                [t.QVLPAR, "--qvl208", t.QVL208, "--scheduler", self.dask.address, "--parts",
+                 "7", "--", "-ctl", "job.ctl"], cwd=d, stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                qvlpar.wait(timeout=t.RUN_TIMEOUT)
+            finally:
+                qvlpar.stdin.close()
+                if qvlpar.poll() is None:
+                    qvlpar.kill()
+                qvlpar.wait()
+            self.assertEqual(qvlpar.returncode, 0)
+            self.assertTrue(os.path.exists(os.path.join(d, "sel.dat")))
 
     def test_progress(self):
         with t.scratch() as d:
