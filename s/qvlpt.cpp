@@ -288,6 +288,71 @@ const char *ptwhylists() {
     return nullptr;
 }
 
+// One file the run reads or writes, for finding two names of one file.
+struct PTNAMED {
+    const char *what;     // "the list file", "output file" ...
+    char name[PATH_MAX];  // as the run opens it
+    bool there;           // it exists: dev and ino say which file it is
+    dev_t dev;
+    ino_t ino;
+};
+
+// Is b the same file as a, under the same name or another?
+bool ptsamefile(const PTNAMED *a, const PTNAMED *b) {
+    if (a->there && b->there) return a->dev == b->dev && a->ino == b->ino;
+    return std::strcmp(a->name, b->name) == 0;
+}
+
+// Why two of the files the run reads or writes (the first input, the
+// outputs, the list file, the -log file) are one file, or null. The run
+// itself meets such a clash; the parts, writing into their own
+// directories, would not.
+const char *ptwhyclash() {
+    enum : int { PT_MAXNAMED = 64 };
+    static PTNAMED named[PT_MAXNAMED];
+    int count = 0;
+    auto add = [&](const char *what, const char *name) {
+        if (count == PT_MAXNAMED || name == nullptr) return;
+        PTNAMED *n = &named[count++];
+        n->what = what;
+        // Names of files not there yet are compared from the root.
+        char cwd[PATH_MAX];
+        size_t namelen = std::strlen(name);
+        size_t cwdlen = 0;
+        if (name[0] != '/' && getcwd(cwd, sizeof cwd) != nullptr) cwdlen = std::strlen(cwd);
+        if (cwdlen > 0 && cwdlen + 1 + namelen < sizeof n->name) {
+            std::memcpy(n->name, cwd, cwdlen);
+            n->name[cwdlen] = '/';
+            std::memcpy(n->name + cwdlen + 1, name, namelen + 1);
+        } else {
+            std::snprintf(n->name, sizeof n->name, "%s", name);
+        }
+        struct stat st;
+        n->there = stat(n->name, &st) == 0;
+        n->dev = n->there ? st.st_dev : 0;
+        n->ino = n->there ? st.st_ino : 0;
+    };
+    char name[PATH_MAX];
+    if (ffin1 != nullptr && vrkffname(ffin1, name, sizeof name)) add("the first input file", name);
+    for (FFREC *f = ff1; f != nullptr; f = f->next)
+        if ((f->mode & FMODE_OUT) && !(f->ffstrm & (FSTRM_STD | FSTRM_CARD)) &&
+            vrkffname(f, name, sizeof name))
+            add("output file", name);
+    const char *list = ptlistname();
+    if (strcasecmp(list, "stdout") != 0 && strcasecmp(list, "stderr") != 0)
+        add("the list file", list);
+    add("the log file", cmlogfn);
+    if (count == PT_MAXNAMED) return "more files than the check compares";
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (ptsamefile(&named[i], &named[j])) {
+                std::snprintf(ptwhytext, sizeof ptwhytext, "%s %s is also %s %s", named[j].what,
+                              named[j].name, named[i].what, named[i].name);
+                return ptwhytext;
+            }
+    return nullptr;
+}
+
 // Why an output file cannot be joined from parts, or null.
 const char *ptwhyoutput(const FFREC *f) {
     if (f->ffstrm & FSTRM_STD) {
@@ -497,6 +562,7 @@ void ptsets(const CN *n, PTSEEN *seen) {
 const char *ptwhy() {
     if (const char *why = ptwhyinput()) return why;
     if (const char *why = ptwhylists()) return why;
+    if (const char *why = ptwhyclash()) return why;
     // START also makes a copy of the first READ, which must not count as a second.
     if (startsw != START_NONE || (cmfiles & FILES_SUSP)) return "START or SUSP";
     static PTSEEN seen;

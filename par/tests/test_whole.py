@@ -117,6 +117,25 @@ class WholeRuns(unittest.TestCase):
             whole, split = t.whole_then_split(self, d, {"in.txt": LINES}, args, ["--parts", "7"])
             self.assertNotEqual(whole.returncode, 0)
 
+    def test_two_names_of_one_file(self):
+        # (arguments, reason with DIR for the run's directory)
+        cases = [
+            (["-lst", "out.txt", "!", "READ in.txt", "!", "WRITE out.txt"],
+             "the list file DIR/out.txt is also output file DIR/out.txt"),
+            (["-lst", "in.txt", "!", "READ in.txt", "!", "WRITE out.txt"],
+             "the list file DIR/in.txt is also the first input file DIR/in.txt"),
+            (["!", "READ in.txt", "!", "WRITE link.txt"],
+             "output file DIR/link.txt is also the first input file DIR/in.txt"),
+        ]
+        for args, why in cases:
+            with self.subTest(why), t.scratch() as d:
+                d = os.path.realpath(d)
+                t.write(os.path.join(d, "in.txt"), LINES)
+                os.symlink("in.txt", os.path.join(d, "link.txt"))
+                done = t.qvl208(d, ["--part-check"] + args)
+                self.assertEqual(done.stdout.decode(),
+                                 "not splittable: %s\n" % why.replace("DIR", d))
+
     def test_splittable(self):
         with t.scratch() as d:
             t.write(os.path.join(d, "in.dat"), F10)
