@@ -61,13 +61,13 @@ enum : int {
 };
 
 const char devnull[] = "/dev/null";
-const char *ptsum;              // -partsum: the file of part records
-bool ptsumming;                 // the joined summary is being printed
-const char *ptlistto;           // the list file the part's list stands for
-const char *ptlogto;            // the -log file the part's log stands for
-char ptlistpath[PATH_MAX];      // DIR/list
-char ptlogpath[PATH_MAX];       // DIR/log
-char ptwhytext[PATH_MAX + 80];  // a reason that names a file
+const char *ptsum;                   // -partsum: the file of part records
+bool ptsumming;                      // the joined summary is being printed
+const char *ptlistto;                // the list file the part's list stands for
+const char *ptlogto;                 // the -log file the part's log stands for
+char ptlistpath[PATH_MAX];           // DIR/list
+char ptlogpath[PATH_MAX];            // DIR/log
+char ptwhytext[2 * PATH_MAX + 128];  // a reason that names one or two files
 
 // --------------------------------------------------------------------------
 // Options.
@@ -291,65 +291,92 @@ const char *ptwhylists() {
 // One file the run reads or writes, for finding two names of one file.
 struct PTNAMED {
     const char *what;     // "the list file", "output file" ...
+    const FFREC *file;    // its file record; null for the list and the log
     char name[PATH_MAX];  // as the run opens it
+    char full[PATH_MAX];  // a file not there yet: the name from the root, its directory's links
+                          // resolved
     bool there;           // it exists: dev and ino say which file it is
     dev_t dev;
     ino_t ino;
 };
 
-// Is b the same file as a, under the same name or another?
-bool ptsamefile(const PTNAMED *a, const PTNAMED *b) {
-    if (a->there && b->there) return a->dev == b->dev && a->ino == b->ino;
-    return std::strcmp(a->name, b->name) == 0;
+// Fills n for the file called name.
+void ptnamed(PTNAMED *n, const char *what, const FFREC *file, const char *name) {
+    n->what = what;
+    n->file = file;
+    std::snprintf(n->name, sizeof n->name, "%s", name);
+    struct stat st;
+    n->there = stat(name, &st) == 0;
+    n->dev = n->there ? st.st_dev : 0;
+    n->ino = n->there ? st.st_ino : 0;
+    n->full[0] = '\0';
+    if (n->there) return;
+    char dir[PATH_MAX];
+    std::snprintf(dir, sizeof dir, "%s", name);
+    char *slash = std::strrchr(dir, '/');
+    const char *base = name;
+    if (slash != nullptr) {
+        base = name + (slash - dir) + 1;
+        slash[slash == dir ? 1 : 0] = '\0';
+    } else {
+        std::strcpy(dir, ".");
+    }
+    char real[PATH_MAX];
+    size_t baselen = std::strlen(base);
+    if (realpath(dir, real) != nullptr && std::strlen(real) + 1 + baselen < sizeof n->full) {
+        size_t len = std::strlen(real);
+        std::memcpy(n->full, real, len);
+        n->full[len] = '/';
+        std::memcpy(n->full + len + 1, base, baselen + 1);
+    }
 }
 
-// Why two of the files the run reads or writes (the first input, the
-// outputs, the list file, the -log file) are one file, or null. The run
-// itself meets such a clash; the parts, writing into their own
-// directories, would not.
+// Is b the same file as a, under the same name or another?
+bool ptsamefile(const PTNAMED *a, const PTNAMED *b) {
+    if (a->there || b->there) return a->there && b->there && a->dev == b->dev && a->ino == b->ino;
+    return a->full[0] != '\0' && std::strcmp(a->full, b->full) == 0;
+}
+
+// Formats "WHAT NAME is also OTHER".
+const char *ptalso(const PTNAMED *n, const char *other) {
+    std::snprintf(ptwhytext, sizeof ptwhytext, "%s %s is also %s", n->what, n->name, other);
+    return ptwhytext;
+}
+
+// Why a file the run writes (an output, the list file, the -log file) is
+// also another file of the run (the first input, another output, the list
+// or log, a control, INC or site file), or null. The run itself meets such
+// a clash; the parts, writing into their own directories, would not.
 const char *ptwhyclash() {
     enum : int { PT_MAXNAMED = 64 };
     static PTNAMED named[PT_MAXNAMED];
     int count = 0;
-    auto add = [&](const char *what, const char *name) {
-        if (count == PT_MAXNAMED || name == nullptr) return;
-        PTNAMED *n = &named[count++];
-        n->what = what;
-        // Names of files not there yet are compared from the root.
-        char cwd[PATH_MAX];
-        size_t namelen = std::strlen(name);
-        size_t cwdlen = 0;
-        if (name[0] != '/' && getcwd(cwd, sizeof cwd) != nullptr) cwdlen = std::strlen(cwd);
-        if (cwdlen > 0 && cwdlen + 1 + namelen < sizeof n->name) {
-            std::memcpy(n->name, cwd, cwdlen);
-            n->name[cwdlen] = '/';
-            std::memcpy(n->name + cwdlen + 1, name, namelen + 1);
-        } else {
-            std::snprintf(n->name, sizeof n->name, "%s", name);
-        }
-        struct stat st;
-        n->there = stat(n->name, &st) == 0;
-        n->dev = n->there ? st.st_dev : 0;
-        n->ino = n->there ? st.st_ino : 0;
-    };
     char name[PATH_MAX];
-    if (ffin1 != nullptr && vrkffname(ffin1, name, sizeof name)) add("the first input file", name);
-    for (FFREC *f = ff1; f != nullptr; f = f->next)
+    if (ffin1 != nullptr && vrkffname(ffin1, name, sizeof name))
+        ptnamed(&named[count++], "the first input file", ffin1, name);
+    int writers = count;  // the entries from here on are written
+    for (FFREC *f = ff1; f != nullptr && count < PT_MAXNAMED - 2; f = f->next)
         if ((f->mode & FMODE_OUT) && !(f->ffstrm & (FSTRM_STD | FSTRM_CARD)) &&
             vrkffname(f, name, sizeof name))
-            add("output file", name);
+            ptnamed(&named[count++], "output file", f, name);
+    if (count == PT_MAXNAMED - 2) return "more files than the check compares";
     const char *list = ptlistname();
     if (strcasecmp(list, "stdout") != 0 && strcasecmp(list, "stderr") != 0)
-        add("the list file", list);
-    add("the log file", cmlogfn);
-    if (count == PT_MAXNAMED) return "more files than the check compares";
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (ptsamefile(&named[i], &named[j])) {
-                std::snprintf(ptwhytext, sizeof ptwhytext, "%s %s is also %s %s", named[j].what,
-                              named[j].name, named[i].what, named[i].name);
-                return ptwhytext;
+        ptnamed(&named[count++], "the list file", nullptr, list);
+    if (cmlogfn != nullptr) ptnamed(&named[count++], "the log file", nullptr, cmlogfn);
+    for (int i = writers; i < count; ++i) {
+        const PTNAMED *n = &named[i];
+        struct stat st;
+        if (n->there && stat(n->name, &st) == 0)
+            if (const char *other = vrkfsclash(&cmffcb, &st, n->file, FS_WRITE))
+                return ptalso(n, other);
+        for (int j = 0; j < i; ++j)
+            if (ptsamefile(&named[j], n)) {
+                char other[PATH_MAX + 32];
+                std::snprintf(other, sizeof other, "%s %s", named[j].what, named[j].name);
+                return ptalso(n, other);
             }
+    }
     return nullptr;
 }
 

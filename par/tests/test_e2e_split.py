@@ -105,8 +105,12 @@ class EveryCase(unittest.TestCase):
         with t.scratch() as d:
             run = os.path.join(d, "run")
             for case in case_dirs():
-                if os.path.exists(os.path.join(case, "disabled")) or \
-                        os.path.exists(os.path.join(case, "isolate")):
+                # A case that runs the program in a setting of its own (without
+                # the site files, through a link, under a wrap script that sets
+                # limits, closes descriptors or makes links) gives it to the
+                # one process it starts, not to the cluster's workers.
+                if any(os.path.exists(os.path.join(case, name))
+                       for name in ("disabled", "isolate", "link", "wrap")):
                     continue
                 with self.subTest(os.path.relpath(case, E2E)):
                     if self.compare(case, run):

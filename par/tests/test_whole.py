@@ -121,11 +121,13 @@ class WholeRuns(unittest.TestCase):
         # (arguments, reason with DIR for the run's directory)
         cases = [
             (["-lst", "out.txt", "!", "READ in.txt", "!", "WRITE out.txt"],
-             "the list file DIR/out.txt is also output file DIR/out.txt"),
+             "the list file out.txt is also output file DIR/out.txt"),
             (["-lst", "in.txt", "!", "READ in.txt", "!", "WRITE out.txt"],
-             "the list file DIR/in.txt is also the first input file DIR/in.txt"),
+             "the list file in.txt is also the input DIR/in.txt"),
             (["!", "READ in.txt", "!", "WRITE link.txt"],
-             "output file DIR/link.txt is also the first input file DIR/in.txt"),
+             "output file DIR/link.txt is also the input DIR/in.txt"),
+            (["!", "READ in.txt", "!", "WRITE a.txt", "!", "WRITE ./a.txt"],
+             "output file DIR/./a.txt is also output file DIR/a.txt"),
         ]
         for args, why in cases:
             with self.subTest(why), t.scratch() as d:
