@@ -93,3 +93,4 @@ int date2dos(const char *text, long *time);  // 1 and the local time of a date t
 
 // The final summary and the return code (qvlff.cpp).
 int qvlff();
+const char *recfm_text(const FFREC *f);  // the record format as the summary shows it: "VB"

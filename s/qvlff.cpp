@@ -83,6 +83,18 @@ void blanks_as(int from, int to, char ch) {
 
 }  // namespace
 
+// recfm_text: the record format as the summary and the messages show it.
+const char *recfm_text(const FFREC *f) {
+    switch (f->recfm) {
+        case RECFM_F: return "F";
+        case RECFM_V: return (f->ffstrm & FSTRM_NOBDW) ? "V" : "VB";
+        case RECFM_U: return "U";
+        case RECFM_V2: return "V2";
+        case RECFM_MFV: return "MFV";
+        default: return "?";
+    }
+}
+
 // clearsm8: prints the summary line (without trailing blanks) and blanks it.
 void clearsm8() {
     int end = SM_LEN;
@@ -171,18 +183,6 @@ void close_files() {
                 cmsw1 |= SW1_ABEND;
             }
         }
-    }
-}
-
-// The record format as the summary shows it.
-const char *recfm_text(const FFREC *f) {
-    switch (f->recfm) {
-        case RECFM_F: return "F";
-        case RECFM_V: return (f->ffstrm & FSTRM_NOBDW) ? "V" : "VB";
-        case RECFM_U: return "U";
-        case RECFM_V2: return "V2";
-        case RECFM_MFV: return "MFV";
-        default: return "?";
     }
 }
 

@@ -197,18 +197,6 @@ const char *ptfilewhy(const char *format, const FFREC *f, const char *what) {
     return ptwhytext;
 }
 
-// The record format as the statements spell it.
-const char *ptrecfm(const FFREC *f) {
-    switch (f->recfm) {
-        case RECFM_F: return "F";
-        case RECFM_V: return (f->ffstrm & FSTRM_NOBDW) ? "V" : "VB";
-        case RECFM_U: return "U";
-        case RECFM_V2: return "V2";
-        case RECFM_MFV: return "MFV";
-        default: return "?";
-    }
-}
-
 // Why the primary input cannot be cut, or null. Formats other than F and
 // lines are read from the file's start only; streams and directories have
 // no byte ranges; a work area keeps what one record leaves for the next.
@@ -229,7 +217,7 @@ const char *ptwhyinput() {
     if (in->hdrskip > 0 || in->ftrskip > 0) return "the first input file has HEADER= or FOOTER=";
     if (in->recfm != RECFM_F && in->recfm != RECFM_U)
         return ptfilewhy("the first input file %s has RECFM=%s: only F and U files are cut", in,
-                         ptrecfm(in));
+                         recfm_text(in));
     if (in->recfm == RECFM_U && in->eol != nullptr && in->eollen == 0)
         return "the first input file has EOL=NO";
     for (int j = 1; in->recfm == RECFM_U && in->eol != nullptr && j < in->eollen; ++j)
@@ -392,7 +380,7 @@ const char *ptwhyoutput(const FFREC *f) {
         return ptfilewhy("output file %s is named at run time or opened later%s", f, "");
     if (f->recfm != RECFM_F && f->recfm != RECFM_U && f->recfm != RECFM_V2)
         return ptfilewhy("output file %s has RECFM=%s: only F, U and V2 files are joined", f,
-                         ptrecfm(f));
+                         recfm_text(f));
     char out[PATH_MAX];
     char in[PATH_MAX];
     if (!vrkffname(const_cast<FFREC *>(f), out, sizeof out))
@@ -637,7 +625,7 @@ void ptdescribe() {
     int64_t size = 0;
     if (vrkfio(&cmffcb, F_OPEN, nullptr, 0) != nullptr) size = in->fsize;
     vrkfio(&cmffcb, F_CLOSE, nullptr, 0);
-    std::printf("input %s %d %" PRId64 "\n", ptrecfm(in), in->lrecl, size);
+    std::printf("input %s %d %" PRId64 "\n", recfm_text(in), in->lrecl, size);
 }
 
 // --part-check: the verdict on standard output, 0 or 1 as return code.

@@ -117,6 +117,22 @@ class LocalDask:
         self.cluster.close()
 
 
+class ClusterTest(unittest.TestCase):
+    """Tests that share one LocalDask of 4 workers, self.dask, started before
+    the first of them and closed after the last."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dask = LocalDask(workers=4)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dask.close()
+
+    def setUp(self):
+        require_programs(self)
+
+
 def whole_then_split(case, directory, inputs, args, options, stdin=b"", split=None):
     """Runs the job once whole and once through qvlpar, in the same directory
     (so that file names in the summaries are the same), starting each time

@@ -8,7 +8,6 @@ runner sets them up (in/, cmd, stdin, env)."""
 import os
 import shutil
 import subprocess
-import unittest
 
 import qvlpartest as t
 
@@ -48,17 +47,9 @@ def list_name(env):
     return env.get("QVL_E2E_LIST", "QUAR.LST")
 
 
-class EveryCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dask = t.LocalDask(workers=4)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.dask.close()
-
+class EveryCase(t.ClusterTest):
     def setUp(self):
-        t.require_programs(self)
+        super().setUp()
         if not os.path.isdir(E2E):
             self.skipTest("QVL_E2E_DIR must name the end-to-end cases")
 

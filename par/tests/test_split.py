@@ -75,19 +75,8 @@ CASES = [
 ]
 
 
-class SplitOnTheirCluster(unittest.TestCase):
+class SplitOnTheirCluster(t.ClusterTest):
     """Every case on one LocalCluster of 4 workers, reached by --scheduler."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.dask = t.LocalDask(workers=4)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.dask.close()
-
-    def setUp(self):
-        t.require_programs(self)
 
     def test_cases(self):
         for name, inputs, job in CASES:
