@@ -118,6 +118,8 @@ class BadRanges(unittest.TestCase):
         ("EOL=NO", "0,2", "READ in.txt EOL=NO", {"in.txt": b"abcd"}, 48,
          "-part cannot cut a RECFM=U EOL=NO file: only 0,4 (all of it)."),
         ("standard input", "0,1", "READ SYSIN", {}, 48, "-part needs a file on disk as first input."),
+        ("a header", "0,4", "READ in.txt HEADER=2", {"in.txt": b"hdab\ncd\n"}, 48,
+         "-part cannot be used with HEADER= or FOOTER=."),
         ("a keyed read", "0,4", "READ in.dat RECFM=F LRECL=4 KEYPOS=1 KEYLEN=1 KEY 'A'",
          {"in.dat": b"Aaaa"}, 48, "-part cannot be used with keyed or positioned reads."),
         ("a negative offset", "-1,5", "READ in.txt", {"in.txt": b"abc\n"}, 52, "Bad -part"),

@@ -57,6 +57,8 @@ CASES = [
     ("output file out has RECFM=VB: only F, U and V2 files are joined", {"in.txt": LINES},
      ctl("READ in.txt", "WRITE out.vb RECFM=VB")),
     ("the first input file is a stream", {}, ctl("READ SYSIN", "WRITE out.txt")),
+    ("the first input file has HEADER= or FOOTER=", {"in.txt": LINES},
+     ctl("READ in.txt HEADER=5", "WRITE out.txt")),
     ("the first input file has EOL=NO", {"in.txt": LINES},
      ctl("READ in.txt EOL=NO LRECL=4", "WRITE out.txt")),
     ("SYSTEM (a command outside the job)", {"in.txt": LINES},
