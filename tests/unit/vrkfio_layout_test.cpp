@@ -147,12 +147,22 @@ TEST_P(Layouts, RoundTripThroughSmallBuffers) {
         out->ffstat &= ~FST_TRUNC;
         for (auto &r : recs) ASSERT_TRUE(wr(out, r));
         io(out, F_CLOSE);
-        FFREC *in = mkfile("RT", "DAT", FMODE_IN, RECFM_V2, 36, bufsize);
-        in->rdwsize = c.rdwsize;
-        in->rdwform = c.rdwform;
-        in->ffrdw = FRDW_STRIP;
-        for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(rd(in), recs[i]) << "record " << i;
-        EXPECT_EQ(rd(in), "<eof>");
+        // Read from a stream, whose transfers are a buffer each, the records
+        // cross the buffer's end at every offset.
+        for (bool stream : {false, true}) {
+            FFREC *in = mkfile("RT", "DAT", FMODE_IN, RECFM_V2, 36, bufsize);
+            in->rdwsize = c.rdwsize;
+            in->rdwform = c.rdwform;
+            in->ffrdw = FRDW_STRIP;
+            FILE *fp = stream ? fopen(at("RT.DAT").c_str(), "rb") : nullptr;
+            if (fp) {
+                in->strm = fp;
+                in->ffstrm = FSTRM_STD;
+            }
+            for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(rd(in), recs[i]) << "record " << i;
+            EXPECT_EQ(rd(in), "<eof>");
+            if (fp) fclose(fp);
+        }
     }
 }
 
@@ -398,6 +408,44 @@ TEST_P(VLayouts, WriteExactBytesThenReadBack) {
         EXPECT_EQ(rd(in), "<eof>");
         EXPECT_EQ(in->reccnt, 5);
         EXPECT_EQ(in->maxblk, c.maxblk);
+    }
+}
+
+// Many records of every length in blocks of a few, read from a stream so
+// that blocks and records cross the buffer's end at every offset.
+TEST_P(VLayouts, RoundTripThroughSmallBuffers) {
+    const VLayoutCase &c = GetParam();
+    srand(13);
+    std::vector<std::string> recs;
+    for (int i = 0; i < 400; ++i) {
+        std::string r;
+        int n = rand() % 29;
+        for (int k = 0; k < n; ++k) r += static_cast<char>(rand() % 256);
+        recs.push_back(r);
+    }
+    for (int bufsize : {36, 41, 80}) {
+        SCOPED_TRACE(bufsize);
+        forget();
+        FFREC *out = mkfile("RV", "DAT", FMODE_OUT, RECFM_V, 32, bufsize);
+        out->rdwsize = c.rdwsize;
+        out->rdwform = c.rdwform;
+        out->bdwform = c.bdwform;
+        out->ffstrm = c.ffstrm;
+        out->ffstat &= ~FST_TRUNC;
+        for (auto &r : recs) ASSERT_TRUE(wr(out, r));
+        io(out, F_CLOSE);
+        ASSERT_EQ(cmffcb.errmsg, nullptr);
+        FILE *fp = fopen(at("RV.DAT").c_str(), "rb");
+        FFREC *in = mkfile("RV", "DAT", FMODE_IN, RECFM_V, 32, bufsize);
+        in->rdwsize = c.rdwsize;
+        in->rdwform = c.rdwform;
+        in->bdwform = c.bdwform;
+        in->ffstrm = c.ffstrm | FSTRM_STD;
+        in->strm = fp;
+        in->ffrdw = FRDW_STRIP;
+        for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(rd(in), recs[i]) << "record " << i;
+        EXPECT_EQ(rd(in), "<eof>");
+        fclose(fp);
     }
 }
 
