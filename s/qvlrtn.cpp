@@ -189,8 +189,9 @@ static const struct {
 // The reply field of LOG ... REPLY: a field, or else a length at position 1.
 static void replyfld() {
     if (chkarg(&cnc->cnfld3, MODE_REPLYFLD) == 0) return;
+    // After an error of the statement no descriptor may have been made.
     chkarg(&cnc->cnfld3, GK_VALUE);
-    cnc->cnfld3->fdpkind = POS_NUM;
+    if (cnc->cnfld3 != nullptr) cnc->cnfld3->fdpkind = POS_NUM;
 }
 
 // TYPE on a print statement: the print type, and the run's dump settings.
