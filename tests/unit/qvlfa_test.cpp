@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fa_harness.h"
@@ -341,91 +342,79 @@ TEST_F(FaTest, DescriptorWordsInTheirOrder) {
     });
 }
 
-// The layout of a V2 record's descriptor: size, length field, byte order
-// and what the length counts; the descriptor length follows the size.
-TEST_F(FaTest, DescriptorLayouts) {
+// Descriptor layouts: a record descriptor's size, length field, byte order
+// and what the length counts (the descriptor length follows the size); a V
+// file's block descriptors; the header and footer that an input skips.
+TEST_F(FaTest, DescriptorLayoutsHeadersAndFooters) {
+    struct Layout {
+        int err = 0;
+        int rdwsize = kAny, rdwform = kAny, bdwform = kAny, rdwlen = kAny, hdr = kAny, ftr = kAny;
+    };
     struct {
         std::vector<const char *> stmts;
-        int err, rdwsize, form, rdwlen;
+        Layout want;
     } cases[] = {
-        {{"READ X RECFM=V2 RDWSIZE=4"}, 0, 4, 0, 4},
-        {{"READ X RECFM=V2 RDWSIZE 2"}, 0, 2, 0, 2},
-        {{"READ X RDWNUM=4 RECFM=V2"}, 0, 0, FDSC_NUM4, 4},
-        {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE"}, 0, 0, FDSC_NUM4 | FDSC_LE, 4},
-        {{"READ X RECFM=V2 RDWORDER=BE RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
-        {{"READ X RECFM=V2 RDWSELF=NO"}, 0, 0, FDSC_DATA, 2},
+        {{"READ X RECFM=V2 RDWSIZE=4"}, {.rdwsize = 4, .rdwform = 0, .rdwlen = 4}},
+        {{"READ X RECFM=V2 RDWSIZE 2"}, {.rdwsize = 2, .rdwform = 0, .rdwlen = 2}},
+        {{"READ X RDWNUM=4 RECFM=V2"}, {.rdwsize = 0, .rdwform = FDSC_NUM4, .rdwlen = 4}},
+        {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE"}, {.rdwform = FDSC_NUM4 | FDSC_LE, .rdwlen = 4}},
+        {{"READ X RECFM=V2 RDWORDER=BE RDWSELF=YES"}, {.rdwform = FDSC_SELF, .rdwlen = 2}},
+        {{"READ X RECFM=V2 RDWSELF=NO"}, {.rdwform = FDSC_DATA, .rdwlen = 2}},
         // A later statement changes what an earlier one gave.
         {{"READ X RECFM=V2 RDWNUM=4 RDWORDER=LE", "READ X RDWNUM=2 RDWORDER=BE RDWSIZE=4"},
-         0,
-         4,
-         0,
-         4},
-        {{"READ X RECFM=V2 RDWSELF=NO", "READ X RDWSELF=YES"}, 0, 0, FDSC_SELF, 2},
+         {.rdwsize = 4, .rdwform = 0, .rdwlen = 4}},
+        {{"READ X RECFM=V2 RDWSELF=NO", "READ X RDWSELF=YES"}, {.rdwform = FDSC_SELF}},
         // The layout waits for the format when it is given first.
-        {{"READ X RDWSIZE=4"}, 0, 4, 0, -1},
-        // V files take record layouts too.
-        {{"READ X RECFM=V RDWSELF=NO"}, 0, 0, FDSC_DATA, 4},
-        {{"READ X RECFM=VB RDWSIZE=2 RDWORDER=LE"}, 0, 2, FDSC_LE, 2},
+        {{"READ X RDWSIZE=4"}, {.rdwsize = 4, .rdwform = 0}},
+        // V files take record layouts too, and block layouts.
+        {{"READ X RECFM=V RDWSELF=NO"}, {.rdwform = FDSC_DATA, .rdwlen = 4}},
+        {{"READ X RECFM=VB RDWSIZE=2 RDWORDER=LE"},
+         {.rdwsize = 2, .rdwform = FDSC_LE, .rdwlen = 2}},
+        {{"READ X RECFM=VB BDWORDER=LE"}, {.bdwform = FDSC_LE}},
+        {{"READ X RECFM=VB BDWNUM=4 BDWORDER=LE BDWSELF=NO"},
+         {.bdwform = FDSC_NUM4 | FDSC_LE | FDSC_DATA}},
+        {{"READ X RECFM=VB BDWSELF=NO", "READ X BDWSELF=YES"}, {.bdwform = FDSC_SELF}},
+        // Headers and footers, also of a file read and updated.
+        {{"READ X RECFM=F LRECL=80 HEADER=128 FOOTER 64"}, {.hdr = 128, .ftr = 64}},
+        {{"READ X HEADER 10", "UPDATE X"}, {.hdr = 10, .ftr = 0}},
         // Errors.
-        {{"READ X RECFM=V2 RDWSIZE=3"}, 172, -1, -1, -1},
-        {{"READ X RECFM=V2 RDWORDER=MIDDLE"}, 172, -1, -1, -1},
-        {{"READ X RECFM=V2 RDWSIZE=2 RDWNUM=4"}, 173, -1, -1, -1},
-        {{"READ X RECFM=F RDWSIZE=4"}, 173, -1, -1, -1},
-        {{"READ X RECFM=MFV RDWSIZE=4"}, 173, -1, -1, -1},
-        {{"READ X RECFM=MFV RDWORDER=LE"}, 173, -1, -1, -1},
-        {{"READ X RECFM=U RDWSELF=NO"}, 173, -1, -1, -1},
+        {{"READ X RECFM=V2 RDWSIZE=3"}, {.err = 172}},
+        {{"READ X RECFM=V2 RDWORDER=MIDDLE"}, {.err = 172}},
+        {{"READ X RECFM=VB BDWNUM=3"}, {.err = 172}},
+        {{"READ X RECFM=V2 RDWSIZE=2 RDWNUM=4"}, {.err = 173}},
+        {{"READ X RECFM=F RDWSIZE=4"}, {.err = 173}},
+        {{"READ X RECFM=MFV RDWSIZE=4"}, {.err = 173}},
+        {{"READ X RECFM=MFV RDWORDER=LE"}, {.err = 173}},
+        {{"READ X RECFM=U RDWSELF=NO"}, {.err = 173}},
+        {{"READ X RECFM=V2 BDWORDER=LE"}, {.err = 173}},
+        {{"READ X RECFM=F BDWSELF=NO"}, {.err = 173}},
+        {{"WRITE X HEADER=10"}, {.err = 173}},
+        {{"READ X FOOTER=-1"}, {.err = 7}},
     };
     for (auto &c : cases) {
         fa::reset();
         ctla::Result r = fa::compile(c.stmts);
         const char *s = c.stmts.back();
-        EXPECT_EQ(r.err, c.err) << s;
-        if (c.err != 0) continue;
+        const Layout &w = c.want;
+        EXPECT_EQ(r.err, w.err) << s;
+        if (w.err != 0) continue;
         FFREC *f = fa::fileof(r.node);
         ASSERT_NE(f, nullptr) << s;
-        EXPECT_EQ(f->rdwsize, c.rdwsize) << s;
-        EXPECT_EQ(f->rdwform, c.form) << s;
-        if (c.rdwlen >= 0) {
-            EXPECT_EQ(f->rdwlen, c.rdwlen) << s;
+        for (auto [want, got, what] :
+             {std::tuple{w.rdwsize, f->rdwsize, "rdwsize"},
+              std::tuple{w.rdwform, int{f->rdwform}, "rdwform"},
+              std::tuple{w.bdwform, int{f->bdwform}, "bdwform"},
+              std::tuple{w.rdwlen, f->rdwlen, "rdwlen"}, std::tuple{w.hdr, f->hdrskip, "hdrskip"},
+              std::tuple{w.ftr, f->ftrskip, "ftrskip"}}) {
+            if (want != kAny) {
+                EXPECT_EQ(got, want) << s << ": " << what;
+            }
         }
     }
 }
 
-// The layout of a V file's block descriptors, and the header and footer
-// that an input file's reading skips.
-TEST_F(FaTest, BlockLayoutsHeadersAndFooters) {
-    struct {
-        std::vector<const char *> stmts;
-        int err, bdwform, hdr, ftr;
-    } cases[] = {
-        {{"READ X RECFM=VB BDWORDER=LE"}, 0, FDSC_LE, 0, 0},
-        {{"READ X RECFM=VB BDWNUM=4 BDWORDER=LE BDWSELF=NO"},
-         0,
-         FDSC_NUM4 | FDSC_LE | FDSC_DATA,
-         0,
-         0},
-        {{"READ X RECFM=VB BDWSELF=NO", "READ X BDWSELF=YES"}, 0, FDSC_SELF, 0, 0},
-        {{"READ X RECFM=F LRECL=80 HEADER=128 FOOTER 64"}, 0, 0, 128, 64},
-        {{"READ X HEADER 10", "UPDATE X"}, 0, 0, 10, 0},
-        {{"READ X RECFM=V2 BDWORDER=LE"}, 173, -1, -1, -1},
-        {{"READ X RECFM=F BDWSELF=NO"}, 173, -1, -1, -1},
-        {{"READ X RECFM=VB BDWNUM=3"}, 172, -1, -1, -1},
-        {{"WRITE X HEADER=10"}, 173, -1, -1, -1},
-        {{"READ X FOOTER=-1"}, 7, -1, -1, -1},
-    };
-    for (auto &c : cases) {
-        fa::reset();
-        ctla::Result r = fa::compile(c.stmts);
-        const char *s = c.stmts.back();
-        EXPECT_EQ(r.err, c.err) << s;
-        if (c.err != 0) continue;
-        FFREC *f = fa::fileof(r.node);
-        ASSERT_NE(f, nullptr) << s;
-        EXPECT_EQ(f->bdwform, c.bdwform) << s;
-        EXPECT_EQ(f->hdrskip, c.hdr) << s;
-        EXPECT_EQ(f->ftrskip, c.ftr) << s;
-    }
-    // BLKSIZE is marked as given, so the buffer never grows past it.
+// BLKSIZE is marked as given, so the buffer never grows past it.
+TEST_F(FaTest, BlockSizeGiven) {
     fa::reset();
     ctla::Result r = fa::compile({"READ X RECFM=VB BLKSIZE=2048"});
     EXPECT_TRUE(fa::fileof(r.node)->ffopt & FOPT_BLKSIZE);

@@ -60,6 +60,19 @@ const LayoutCase layouts[] = {
      "0000000a616263646566"},
 };
 
+// 400 records of random bytes, shorter than longest bytes, from seed.
+std::vector<std::string> randomrecords(unsigned seed, int longest) {
+    srand(seed);
+    std::vector<std::string> recs;
+    for (int i = 0; i < 400; ++i) {
+        std::string r;
+        int n = rand() % longest;
+        for (int k = 0; k < n; ++k) r += static_cast<char>(rand() % 256);
+        recs.push_back(r);
+    }
+    return recs;
+}
+
 // The records as the groups of the disk text: descriptor and data.
 std::vector<std::string> groups(const char *disk) {
     std::vector<std::string> out;
@@ -130,14 +143,7 @@ TEST_P(Layouts, ReadWithoutDescriptorsAndIntoAnArea) {
 // refills and flushes at every offset.
 TEST_P(Layouts, RoundTripThroughSmallBuffers) {
     const LayoutCase &c = GetParam();
-    srand(11);
-    std::vector<std::string> recs;
-    for (int i = 0; i < 400; ++i) {
-        std::string r;
-        int n = rand() % 31;
-        for (int k = 0; k < n; ++k) r += static_cast<char>(rand() % 256);
-        recs.push_back(r);
-    }
+    std::vector<std::string> recs = randomrecords(11, 31);
     for (int bufsize : {36, 37, 64}) {
         SCOPED_TRACE(bufsize);
         forget();
@@ -415,14 +421,7 @@ TEST_P(VLayouts, WriteExactBytesThenReadBack) {
 // that blocks and records cross the buffer's end at every offset.
 TEST_P(VLayouts, RoundTripThroughSmallBuffers) {
     const VLayoutCase &c = GetParam();
-    srand(13);
-    std::vector<std::string> recs;
-    for (int i = 0; i < 400; ++i) {
-        std::string r;
-        int n = rand() % 29;
-        for (int k = 0; k < n; ++k) r += static_cast<char>(rand() % 256);
-        recs.push_back(r);
-    }
+    std::vector<std::string> recs = randomrecords(13, 29);
     for (int bufsize : {36, 41, 80}) {
         SCOPED_TRACE(bufsize);
         forget();
