@@ -51,15 +51,32 @@ enum : int {
     ZONE_ASCIILAST = 0x79,
 };
 
+// Zoned numbers of EBCDIC data: a digit's zone is F; the zone of the last
+// byte is its sign, C positive and D negative (the EBCDIC codes of "{",
+// "A"-"I" and "}", "J"-"R").
+enum : int {
+    ZONE_EBCPOS = 0xc0,
+    ZONE_EBCNEG = 0xd0,
+    ZONE_EBCDIGIT = 0xf0,
+    ZONE_MASK = 0xf0,
+};
+
 // cvzlast: the digit and sign of the last byte of a display or zoned
 // number. A plain digit is positive; "{" and "A"-"I" are +0 to +9, "}" and
 // "J"-"R" -0 to -9 (the overpunch letters); 0x70-0x79 are -0 to -9 (the
-// ASCII sign). Returns 1 (positive) or -1 (negative) with *digit set, or 0
-// when the byte is none of these (*digit unchanged).
+// ASCII sign). In EBCDIC, the zones F and C are positive, D negative.
+// Returns 1 (positive) or -1 (negative) with *digit set, or 0 when the
+// byte is none of these (*digit unchanged).
 int cvzlast(unsigned char b, int *digit) {
     if (b >= '0' && b <= '9') {
         *digit = b - '0';
         return 1;
+    }
+    int zone = b & ZONE_MASK;
+    if ((b & NIB_MASK) <= NIB_DIGITMAX &&
+        (zone == ZONE_EBCDIGIT || zone == ZONE_EBCPOS || zone == ZONE_EBCNEG)) {
+        *digit = b & NIB_MASK;
+        return zone == ZONE_EBCNEG ? -1 : 1;
     }
     if (b >= ZONE_ASCIINEG && b <= ZONE_ASCIILAST) {
         *digit = b - ZONE_ASCIINEG;
@@ -75,6 +92,37 @@ int cvzlast(unsigned char b, int *digit) {
         return -1;
     }
     return 0;
+}
+
+// cvzdig: the zoned number src (n bytes) as its significant digits and its
+// sign, for an exact comparison. Every byte but the last must be a digit,
+// "0"-"9" or, in EBCDIC data, 0xF0-0xF9; the last is a digit with its sign
+// as cvzlast reads it. The digits without leading zeros go to digits as
+// the characters "0"-"9", most significant first, at most max of them
+// (none for zero); *negative is the sign (also that of a negative zero).
+// Returns their count, or -1 when src is no zoned number (no byte, a byte
+// that is no digit) or has more than max significant digits.
+int cvzdig(const char *src, int n, char *digits, int max, bool *negative) {
+    if (n < 1) return -1;
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(src);
+    int last = 0;
+    int sign = cvzlast(b[n - 1], &last);
+    if (sign == 0) return -1;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        int d = last;
+        if (i < n - 1) {
+            bool digit = (b[i] >= '0' && b[i] <= '9') ||
+                         ((b[i] & ZONE_MASK) == ZONE_EBCDIGIT && (b[i] & NIB_MASK) <= NIB_DIGITMAX);
+            if (!digit) return -1;
+            d = b[i] & NIB_MASK;
+        }
+        if (count == 0 && d == 0) continue;
+        if (count == max) return -1;
+        digits[count++] = static_cast<char>('0' + d);
+    }
+    *negative = sign < 0;
+    return count;
 }
 
 // ----------------------------------------------------------------------

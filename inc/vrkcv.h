@@ -45,6 +45,8 @@ enum : int {
     CVZ_LEAD = 2,     // with either: the sign in the first digit (SIGN LEADING), read and written
 };
 int cvzlast(unsigned char b, int *digit);  // digit and sign (1, -1; 0 none) of a last byte
+// The significant digits ("0"-"9") and sign of a zoned number; -1 when it is none.
+int cvzdig(const char *src, int n, char *digits, int max, bool *negative);
 int rmvbz(const char *src, int n, char *out, int zform);
 int cvcpz(char *target, int tlen, const char *src, int slen, int zform);
 int cvciz(char *target, int tlen, const char *src, int slen, int zform);

@@ -212,21 +212,33 @@ int gioptions() {
     return cmerrnum;
 }
 
+// gizonedvalue: whether z is a zoned operand with a length of its own that
+// a comparison (codes 1 to 6, no scan) sets against the value v (a number,
+// RC, IN, LINE, a length or a pointer): the two compare as numbers.
+bool gizonedvalue(const FLD *z, const FLD *v) {
+    bool compare = cnc->type2 >= CC_EQ && cnc->type2 <= CC_LE && !(cnc->cnflags & CNF_SCAN);
+    return compare && z->fdtype == STR_ZONED && z->fdlkind != LEN_NONE && (v->fdpflags & FDP_VALUE);
+}
+
 // giagree: a number compared with text: a plain number becomes the text it
 // was written as when the field takes its length from it or is scanned;
 // anything else is error 134. Types stated on both sides must agree unless
-// one side is a plain number.
+// one side is a plain number, or a zoned operand is compared with a value.
 int giagree(TK *start) {
     FLD *f1p = cnc->cnfld1;
     FLD *f3 = cnc->cnfld3;
     int num1 = isitarit(f1p);
     int num3 = isitarit(f3);
     if (cmerrnum != 0) return cmerrnum;
-    // Zoned digits are compared as bytes, with bytes of the same form: a
-    // value (a number, RC, IN ...) has no bytes to compare them with, so
-    // against a value a zoned operand counts as text.
-    if (num1 && num3 && f1p->fdtype == STR_ZONED && (f3->fdpflags & FDP_VALUE)) num1 = 0;
-    if (num1 && num3 && f3->fdtype == STR_ZONED && (f1p->fdpflags & FDP_VALUE)) num3 = 0;
+    // A comparison reads a zoned operand's digits and sign as a number.
+    // A scan, a mask or a borrowed length takes its digits as bytes, and a
+    // value (a number, RC, IN ...) has no bytes to set against them: there
+    // a zoned operand facing a value counts as text.
+    bool zonedvalue = gizonedvalue(f1p, f3) || gizonedvalue(f3, f1p);
+    if (num1 && num3 && !zonedvalue) {
+        if (f1p->fdtype == STR_ZONED && (f3->fdpflags & FDP_VALUE)) num1 = 0;
+        if (f3->fdtype == STR_ZONED && (f1p->fdpflags & FDP_VALUE)) num3 = 0;
+    }
     if (num1 != num3) {
         bool plain = f3->fdpkind == POS_VALUE;
         if (!plain || start == nullptr || (f1p->fdlkind != LEN_NONE && !(cnc->cnflags & CNF_SCAN)))
@@ -238,7 +250,8 @@ int giagree(TK *start) {
         f3 = cnc->cnfld3;
     }
     bool typed = f1p->fdtype != STR_NONE && f3->fdtype != STR_NONE;
-    if (typed && f1p->fdtype != f3->fdtype && f1p->fdpkind != POS_VALUE && f3->fdpkind != POS_VALUE)
+    if (typed && f1p->fdtype != f3->fdtype && f1p->fdpkind != POS_VALUE &&
+        f3->fdpkind != POS_VALUE && !zonedvalue)
         return seterr(ERR_TYPES);
     return cmerrnum;
 }

@@ -10,6 +10,7 @@
 #include "qvlerr.h"
 #include "qvlfa.h"
 #include "qvlfld.h"
+#include "qvlsa.h"
 #include "qvlss.h"
 #include "vrkcv.h"
 #include "vrkfio.h"
@@ -136,6 +137,32 @@ void charcmp() {
     setans();
 }
 
+// Whether operand f has a numeric form in a comparison: a binary, packed or
+// zoned operand, or a value (a number, RC, IN, LINE, a length or pointer).
+bool numericop(const FLD *f) {
+    return f->fdtype == STR_BIN || f->fdtype == STR_PACKED || f->fdtype == STR_ZONED ||
+           (f->fdpflags & FDP_VALUE);
+}
+
+// Whether the comparison n has a zoned operand facing a numeric one: the
+// two are compared as signed numbers, never as bytes.
+bool zonedcond(const CN *n) {
+    const FLD *f = n->cnfld1;
+    const FLD *v = n->cnfld3;
+    if (f == nullptr || v == nullptr) return false;
+    if (f->fdtype != STR_ZONED && v->fdtype != STR_ZONED) return false;
+    return numericop(f) && numericop(v);
+}
+
+// Whether the comparison (codes 1 to 6, no scan) n compares numbers: a
+// binary or packed operand tested, or a zoned operand facing a numeric
+// one. Every other comparison compares bytes.
+bool numericcond(const CN *n) {
+    const FLD *f = n->cnfld1;
+    if (f != nullptr && (f->fdtype == STR_BIN || f->fdtype == STR_PACKED)) return true;
+    return zonedcond(n);
+}
+
 // The quick form of a condition that compares a field of the record with a
 // literal, both of a length fixed when the statement was compiled (the
 // common condition): what its operands come to, found once when selection
@@ -161,7 +188,7 @@ bool quickform(const CN *n, SSQUICK *q) {
         return false;
     if (((f->fdpflags | v->fdpflags) & (FDP_VALUE | FDP_CHAIN)) != 0) return false;
     if (((f->fdlflags | v->fdlflags) & (FDL_CHAIN | FDL_MINUS)) != 0) return false;
-    if (f->fdtype == STR_BIN || f->fdtype == STR_PACKED) return false;
+    if (numericcond(n)) return false;
     if (f->fdlkind == LEN_CONST && v->fdlkind == LEN_CONST) {
         q->flen = f->fdlval;
         q->vlen = v->fdlval;
@@ -241,33 +268,99 @@ bool quickcmp(const SSQUICK *q) {
     return true;
 }
 
-// One side of a numeric comparison as a 32-bit number; false when the side
-// has no numeric form.
-bool numeric_side(const FLD *f, const char *data, int len, int32_t *value) {
+// What a side of a numeric comparison came to as a 32-bit number.
+enum : int {
+    SIDE_OK,    // the number
+    SIDE_WIDE,  // no 32-bit number: bytes that are no number, or one beyond 32 bits
+    SIDE_NONE,  // the side has no numeric form
+};
+
+// One side of a numeric comparison as a 32-bit number: a value, a binary
+// field or a packed field.
+int numeric_side(const FLD *f, const char *data, int len, int32_t *value) {
+    *value = 0;
     if (f->fdpflags & FDP_VALUE) {
         *value = f->fdlval;
-        return true;
+        return SIDE_OK;
     }
-    if (f->fdtype == STR_BIN) {
-        *value = 0;
-        cvil(value, data, len);
-        return true;
-    }
-    if (f->fdtype == STR_PACKED) {
-        *value = 0;
-        cvpl(value, data, len);
-        return true;
-    }
-    return false;
+    if (f->fdtype == STR_BIN) return cvil(value, data, len) == 0 ? SIDE_OK : SIDE_WIDE;
+    if (f->fdtype == STR_PACKED) return cvpl(value, data, len) == 0 ? SIDE_OK : SIDE_WIDE;
+    return SIDE_NONE;
 }
 
-// arithcmp: both sides as signed 32-bit numbers.
+// A number as its sign and significant digits, as exact as the decimal
+// arithmetic, for numbers that 32 bits do not hold and for zoned ones.
+struct SSDEC {
+    bool negative;
+    int count;                // significant digits, 0 for zero
+    char digits[PDA_MAXDIG];  // "0"-"9", the most significant first
+};
+
+enum : int {
+    SS_SIGNB = 0x0b,  // the negative sign half-bytes of a digit string
+    SS_SIGND = 0x0d,
+};
+
+// The operand f, whose bytes the evaluation left at data (len bytes), as
+// an SSDEC: a zoned operand by its digits and sign, any other as the
+// decimal arithmetic reads it. False when the bytes are no number of the
+// operand's type.
+bool decimal_side(FLD *f, const char *data, int len, SSDEC *d) {
+    if (f->fdtype == STR_ZONED) {
+        d->count = cvzdig(data, len, d->digits, PDA_MAXDIG, &d->negative);
+        return d->count >= 0;
+    }
+    int digits[PDA_DIGITS];
+    int last = pdaget(digits, f);
+    if (last < 0) return false;
+    d->negative = digits[last + 1] == SS_SIGNB || digits[last + 1] == SS_SIGND;
+    d->count = 0;
+    for (int k = 0; k <= last; ++k)
+        if (d->count != 0 || digits[k] != 0)
+            d->digits[d->count++] = static_cast<char>('0' + digits[k]);
+    return true;
+}
+
+// -1, 0 or 1 as the number a is lower than, equal to or higher than b; a
+// zero is the same number whatever its sign.
+long decimal_order(const SSDEC *a, const SSDEC *b) {
+    int signa = a->count == 0 ? 0 : a->negative ? -1 : 1;
+    int signb = b->count == 0 ? 0 : b->negative ? -1 : 1;
+    if (signa != signb) return signa < signb ? -1 : 1;
+    int magnitude = a->count != b->count ? (a->count < b->count ? -1 : 1)
+                                         : std::memcmp(a->digits, b->digits, a->count);
+    magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+    return signa < 0 ? -magnitude : magnitude;
+}
+
+// arithcmp: both sides as signed numbers: as 32-bit numbers when both are
+// binary, packed or values that 32 bits hold, else exactly by their
+// digits; a zoned side always by its digits. Bytes that are no number make
+// the condition not evaluable. A value side with no numeric form is error
+// 901 and counts as 0.
 void arithcmp() {
-    int32_t field = 0;
-    int32_t value = 0;
-    numeric_side(cnc->cnfld1, cmp1, cml1, &field);
-    if (!numeric_side(cnc->cnfld3, cmp3, cml3, &value)) seterr(ERR_NOTNUMERIC);
-    cf = field < value ? -1 : field > value ? 1 : 0;
+    FLD *f = cnc->cnfld1;
+    FLD *v = cnc->cnfld3;
+    if (!zonedcond(cnc)) {
+        int32_t field = 0;
+        int32_t value = 0;
+        int fr = numeric_side(f, cmp1, cml1, &field);
+        int vr = numeric_side(v, cmp3, cml3, &value);
+        if (vr == SIDE_NONE) {
+            seterr(ERR_NOTNUMERIC);
+            vr = SIDE_OK;
+        }
+        if (fr != SIDE_WIDE && vr == SIDE_OK) {
+            cf = field < value ? -1 : field > value ? 1 : 0;
+            setans();
+            return;
+        }
+    }
+    SSDEC field;
+    SSDEC value;
+    if (!decimal_side(f, cmp1, cml1, &field) || !decimal_side(v, cmp3, cml3, &value))
+        return elem1bad();
+    cf = decimal_order(&field, &value);
     setans();
 }
 
@@ -450,7 +543,7 @@ void do_if() {
                 elem1bad();
             } else if (t2 >= CC_ONES && t2 <= CC_ZEROS) {
                 testmask(1);
-            } else if (cnc->cnfld1->fdtype == STR_BIN || cnc->cnfld1->fdtype == STR_PACKED) {
+            } else if (numericcond(cnc)) {
                 arithcmp();
             } else {
                 charcmp();

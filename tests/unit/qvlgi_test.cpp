@@ -356,8 +356,6 @@ TEST_F(GiTest, ErrorsOfTheTable) {
         {"IF 2 AT 1 TYPE=B = 'AB'", 134, 0, 0},
         {"IF P 1 LEN 2 = P 5 LEN 2 TYPE=B", 134, 0, 0},
         {"IF @A = 'X'", 134, 0, 0},
-        {"IF 7 AT 2 TYPE=Z GT 15", 134, 0, 0},  // zoned digits and a number: no bytes
-        {"IF RC LT 3 AT 1 TYPE=Z", 134, 0, 0},
         // 135: type F has no numeric form.
         {"IF 4 AT 1 TYPE=F = 5", 135, 0, 0},
         // 136: the stated types differ.
@@ -373,8 +371,53 @@ TEST_F(GiTest, ErrorsOfTheTable) {
         // A plain number and a typed field agree in type.
         {"IF 3 AT 1 TYPE=P = 5", 0, CC_EQ, CNF_HASLEN},
         {"IF 2 AT 1 TYPE=B = 5", 0, CC_EQ, CNF_HASLEN},
-        {"IF 3 AT 1 TYPE=Z = 3 AT 4 TYPE=Z", 0, CC_EQ, CNF_HASLEN},  // zoned with zoned bytes
+        {"IF 3 AT 1 TYPE=Z = 3 AT 4 TYPE=Z", 0, CC_EQ, CNF_HASLEN},  // zoned with zoned
     });
+}
+
+// A zoned operand in a comparison faces numbers as a number: a plain
+// number, a value (RC, IN, LINE, a length, a pointer) or another zoned
+// operand. Against text it is error 134, against a field of another stated
+// type 136, as every numeric operand is. A scan or a mask takes the digits
+// as bytes: there a number is its text, whose type differs (136), or error
+// 134 where it cannot be text.
+TEST_F(GiTest, ZonedOperandsAgainstNumbers) {
+    struct Case {
+        const char *stmt;
+        int err;
+    } cases[] = {
+        {"IF 7 AT 2 TYPE=Z GT 15", 0},
+        {"IF 7 AT 2 TYPE=Z LT -15", 0},
+        {"IF 7 AT 2 TYPE=Z NE 0", 0},
+        {"IF RC LT 3 AT 1 TYPE=Z", 0},
+        {"IF IN GE 3 AT 1 TYPE=Z", 0},
+        {"IF LINE = 2 AT 1 TYPE=Z", 0},
+        {"IF 3 AT 1 TYPE=Z GT L", 0},
+        {"IF 3 AT 1 TYPE=Z = @A", 0},
+        {"IF 3 AT 1 TYPE=Z = 5 AT 4 TYPE=Z", 0},
+        {"IF 3 AT 1 TYPE=Z = P 5 LEN 3 TYPE=Z", 0},
+        {"IF 3 AT 1 TYPE=Z = 2 FILL '0'", 0},
+        // Text and fields of other types.
+        {"IF 3 AT 1 TYPE=Z = '123'", 134},
+        {"IF 3 AT 1 TYPE=Z = 3 AT 5", 134},
+        {"IF 3 AT 1 TYPE=Z = 3 AT 5 TYPE=C", 134},
+        {"IF 3 AT 1 TYPE=Z = 3 AT 5 TYPE=P", 136},
+        {"IF 3 AT 1 TYPE=Z = 2 AT 5 TYPE=B", 136},
+        // Scans and masks: the digits are bytes.
+        {"IF 3 AT 1 TYPE=Z = 15 PTR", 136},
+        {"IF 3 AT 1 TYPE=Z = 15 STEP 2", 136},
+        {"IF 3 AT 1 TYPE=Z = 3 AT 5 TYPE=Z PTR", 0},
+        {"IF 1 AT 1 TYPE=Z ONES 15", 134},
+    };
+    for (const Case &c : cases) {
+        fa::reset();
+        ctla::Result r = ctla::compile(c.stmt);
+        std::string what = dumpof(c.stmt);
+        EXPECT_EQ(r.err, c.err) << what;
+        if (r.err == 0 && c.err == 0) {
+            EXPECT_NE(r.node->cnfld3->fdtype, STR_CHAR) << what;
+        }
+    }
 }
 
 TEST_F(GiTest, SeveralComparisonsOnOneItemMakeAndNodes) {

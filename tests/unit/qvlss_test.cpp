@@ -18,7 +18,7 @@
 
 namespace {
 
-char record[32];   // the current record
+char record[96];   // the current record
 CN cond;           // the condition being evaluated
 CN yes_node;       // its true successor
 CN no_node;        // its false successor
@@ -143,6 +143,175 @@ TEST(Condition, NumericComparison) {
     value.fdtype = STR_CHAR;
     eval();
     EXPECT_EQ(cmerrnum, 901);
+}
+
+namespace {
+
+// One operand of a numeric comparison: a field of the record (1-based
+// position, length, type), a number, or the return code.
+struct Side {
+    enum Kind { FIELD, NUMBER, RETCODE } kind;
+    int pos, len, type;
+    int32_t number;
+};
+Side zoned(int pos, int len) {
+    return Side{Side::FIELD, pos, len, STR_ZONED, 0};
+}
+Side packed(int pos, int len) {
+    return Side{Side::FIELD, pos, len, STR_PACKED, 0};
+}
+Side binary(int pos, int len) {
+    return Side{Side::FIELD, pos, len, STR_BIN, 0};
+}
+Side number(int32_t n) {
+    return Side{Side::NUMBER, 0, 0, 0, n};
+}
+Side retcode() {
+    return Side{Side::RETCODE, 0, 0, 0, 0};
+}
+
+// The descriptor of side s, as the condition compiler makes it.
+FLD sidefld(const Side &s) {
+    FLD f{};
+    f.fdlkind = LEN_CONST;
+    if (s.kind == Side::FIELD) {
+        f.fdpkind = POS_NUM;
+        f.fdpval = s.pos - 1;
+        f.fdlval = s.len;
+        f.fdtype = s.type;
+        return f;
+    }
+    f.fdpkind = s.kind == Side::NUMBER ? POS_VALUE : POS_RETCD;
+    f.fdpval = s.number;
+    f.fdpflags = FDP_VALUE;
+    f.fdlval = 4;
+    f.fdtype = STR_BIN;
+    return f;
+}
+
+enum : int { NOTEVAL = -1 };  // the condition cannot be evaluated
+
+}  // namespace
+
+// A zoned operand faces a number, a value, a packed, binary or zoned field
+// as a number: its digits and its sign in any of the forms data carries.
+// Bytes that are no zoned number make the condition not evaluable: false,
+// and (but for EQ) return code 6 and a count in the condition's total.
+TEST(Condition, ZonedComparedAsANumber) {
+    const std::string nines(31, '9');
+    const std::string p31 = "\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x9D";
+    struct Case {
+        std::string rec;
+        Side field;
+        int code;
+        Side value;
+        int want;  // 1 true, 0 false, NOTEVAL
+    } cases[] = {
+        // The sign in every form: overpunch letters, the ASCII sign, EBCDIC zones.
+        {"0012}", zoned(1, 5), CC_EQ, number(-120), 1},
+        {"0012}", zoned(1, 5), CC_LT, number(0), 1},
+        {"0012J", zoned(1, 5), CC_EQ, number(-121), 1},
+        {"0012R", zoned(1, 5), CC_EQ, number(-129), 1},
+        {"0012{", zoned(1, 5), CC_EQ, number(120), 1},
+        {"0012C", zoned(1, 5), CC_EQ, number(123), 1},
+        {"0012I", zoned(1, 5), CC_GT, number(128), 1},
+        {"0012p", zoned(1, 5), CC_EQ, number(-120), 1},
+        {"0012y", zoned(1, 5), CC_EQ, number(-129), 1},
+        {"00123", zoned(1, 5), CC_EQ, number(123), 1},
+        {"00123", zoned(1, 5), CC_NE, number(-123), 1},
+        {"\xF0\xF1\xD2", zoned(1, 3), CC_EQ, number(-12), 1},
+        {"\xF0\xF1\xC2", zoned(1, 3), CC_EQ, number(12), 1},
+        {"\xF0\xF1\xF2", zoned(1, 3), CC_GE, number(12), 1},
+        // Leading zeros, one digit, 31 digits.
+        {"0000000005", zoned(1, 10), CC_EQ, number(5), 1},
+        {"0000000005", zoned(1, 10), CC_LT, number(6), 1},
+        {"7", zoned(1, 1), CC_LE, number(7), 1},
+        {nines, zoned(1, 31), CC_GT, number(2147483647), 1},
+        {nines.substr(0, 30) + "R", zoned(1, 31), CC_LT, number(-2147483647), 1},
+        {nines + "/" + nines.substr(0, 30) + "8", zoned(1, 31), CC_GT, zoned(33, 31), 1},
+        {nines + "/" + nines.substr(0, 30) + "8", zoned(1, 31), CC_LT, zoned(33, 31), 0},
+        {"99999999990000000000", zoned(1, 20), CC_GT, number(-2147483647), 1},
+        // Equal values in different zones; zero is zero whatever its sign.
+        {"0012}/0012p", zoned(1, 5), CC_EQ, zoned(7, 5), 1},
+        {"0012C/00123", zoned(1, 5), CC_EQ, zoned(7, 5), 1},
+        {"12L/\xF1\xF2\xD3", zoned(1, 3), CC_EQ, zoned(5, 3), 1},
+        {"000}/000{", zoned(1, 4), CC_EQ, zoned(6, 4), 1},
+        {"000}", zoned(1, 4), CC_EQ, number(0), 1},
+        {"000}", zoned(1, 4), CC_LT, number(0), 0},
+        {"0012}/012J", zoned(1, 5), CC_GT, zoned(7, 4), 1},  // -120 > -121
+        {"12/00012", zoned(1, 2), CC_EQ, zoned(4, 5), 1},
+        // Zoned against packed, binary and the return code, on either side.
+        {std::string("0012}/\x12\x0D", 8), zoned(1, 5), CC_EQ, packed(7, 2), 1},
+        {std::string("0012}/\x12\x1D", 8), zoned(1, 5), CC_GT, packed(7, 2), 1},
+        {std::string("\x12\x1D/012J", 7), packed(1, 2), CC_EQ, zoned(4, 4), 1},
+        {nines.substr(0, 30) + "R/" + p31, zoned(1, 31), CC_EQ, packed(33, 16), 1},
+        {std::string("0000000300/\x01\x2C", 13), zoned(1, 10), CC_EQ, binary(12, 2), 1},
+        {"00000000J/\xFF\xFF", zoned(1, 9), CC_EQ, binary(11, 2), 1},
+        {"255/\xFF", zoned(1, 3), CC_EQ, binary(5, 1), 1},  // a 1-byte binary is unsigned
+        {std::string("\x00\x00\x01\x2C/030{", 9), binary(1, 4), CC_EQ, zoned(6, 4), 1},
+        {"0000J", retcode(), CC_GT, zoned(1, 5), 1},
+        {"0000J", zoned(1, 5), CC_LT, retcode(), 1},
+        {"0000{", retcode(), CC_EQ, zoned(1, 5), 1},
+        // Bytes that are no zoned number, on either side.
+        {" 123", zoned(1, 4), CC_GT, number(0), NOTEVAL},
+        {" 123", zoned(1, 4), CC_EQ, number(123), NOTEVAL},
+        {"-123", zoned(1, 4), CC_LT, number(0), NOTEVAL},
+        {"12 3", zoned(1, 4), CC_NE, number(0), NOTEVAL},
+        {"1J23", zoned(1, 4), CC_NE, number(0), NOTEVAL},
+        {"123X", zoned(1, 4), CC_NE, number(0), NOTEVAL},
+        {"12A3/0123", zoned(6, 4), CC_LT, zoned(1, 4), NOTEVAL},
+        {"1 3", retcode(), CC_LT, zoned(1, 3), NOTEVAL},
+        {std::string("0012}/\x12\x34", 8), zoned(1, 5), CC_NE, packed(7, 2), NOTEVAL},
+        {nines + "9", zoned(1, 32), CC_GT, number(0), NOTEVAL},  // beyond 31 digits
+        // Packed numbers beyond 32 bits compare exactly; bytes that are no
+        // packed number cannot be compared.
+        {"\x99\x99\x99\x99\x99\x9C", packed(1, 6), CC_GT, number(2147483647), 1},
+        {"\x99\x99\x99\x99\x99\x9D", packed(1, 6), CC_LT, number(-2147483647), 1},
+        {"\x12\x34", packed(1, 2), CC_EQ, number(0), NOTEVAL},
+        {"\x12\x34", packed(1, 2), CC_GT, number(0), NOTEVAL},
+        {"\x1A\x3C", packed(1, 2), CC_NE, number(0), NOTEVAL},
+    };
+    for (const Case &c : cases) {
+        fresh(c.rec);
+        setup(c.code, 1, 1, "");
+        tested = sidefld(c.field);
+        value = sidefld(c.value);
+        std::string what = c.rec + " code " + std::to_string(c.code);
+        bool yes = eval();
+        EXPECT_EQ(yes, c.want == 1) << what;
+        bool counted = c.want == NOTEVAL && c.code != CC_EQ;
+        EXPECT_EQ(cond.seltot, counted ? 1 : 0) << what;
+        EXPECT_EQ(cmretcd(), counted ? 6 : 0) << what;
+        EXPECT_EQ(cmerrnum, 0) << what;
+    }
+}
+
+// The same comparison gives the same answer whatever was compared before
+// it, and a zoned comparison never takes the quick form of a character
+// comparison, even against a literal of the length the field has.
+TEST(Condition, ZonedComparisonNeverTakesTheQuickForm) {
+    for (const char *before : {"A", "ABCDEFGHIJ", ""}) {
+        fresh("0000015");
+        setup(CC_EQ, 1, static_cast<int>(std::strlen(before)), before);
+        eval();
+        setup(CC_GT, 1, 7, "");
+        tested.fdtype = STR_ZONED;
+        value = sidefld(number(14));
+        EXPECT_TRUE(eval()) << "after a comparison of " << std::strlen(before) << " bytes";
+        value = sidefld(number(15));
+        EXPECT_FALSE(eval());
+    }
+    fresh("0000015");
+    setup(CC_EQ, 1, 7, "000001E");  // the same number, another last byte
+    tested.fdtype = STR_ZONED;
+    value.fdtype = STR_ZONED;
+    cn1 = &cond;
+    cnlast = nullptr;
+    ssprepare();
+    EXPECT_FALSE(cond.cnflags & CNF_QUICK);
+    EXPECT_TRUE(eval());
+    cn1 = nullptr;
+    ssdiffseen = true;
 }
 
 // Masks: one byte classes the field byte; X'00' makes every mask test false;

@@ -425,7 +425,8 @@ TEST(Rmvb, CanonicalText) {
 
 // The last byte of a display number, over all 256 values: plain digits are
 // positive, the overpunch letters carry their sign, 0x70-0x79 are the ASCII
-// sign of -0 to -9, and nothing else is a digit.
+// sign of -0 to -9, in EBCDIC the zones F and C are positive and D
+// negative, and nothing else is a digit.
 TEST(Cvzlast, EveryByteValue) {
     for (int b = 0; b < 256; ++b) {
         int wantsign = 0;
@@ -436,9 +437,66 @@ TEST(Cvzlast, EveryByteValue) {
         if (b >= 'A' && b <= 'I') wantsign = 1, wantdigit = b - 'A' + 1;
         if (b == '}') wantsign = -1, wantdigit = 0;
         if (b >= 'J' && b <= 'R') wantsign = -1, wantdigit = b - 'J' + 1;
+        if (b >= 0xF0 && b <= 0xF9) wantsign = 1, wantdigit = b - 0xF0;
+        if (b >= 0xC0 && b <= 0xC9) wantsign = 1, wantdigit = b - 0xC0;
+        if (b >= 0xD0 && b <= 0xD9) wantsign = -1, wantdigit = b - 0xD0;
         int digit = -1;
         EXPECT_EQ(cvzlast(static_cast<unsigned char>(b), &digit), wantsign) << b;
         EXPECT_EQ(digit, wantdigit) << b;
+    }
+}
+
+// A zoned field as its significant digits and sign, for comparisons: the
+// sign in every form the last byte carries, leading zeros dropped, digits
+// in either character set, 31 digits, and the bytes that make it no number.
+TEST(Cvzdig, DigitsAndSign) {
+    struct {
+        std::string src;
+        int max;
+        int want;  // the count of significant digits, -1 for no number
+        const char *digits;
+        bool negative;
+    } cases[] = {
+        {"00123", 31, 3, "123", false},
+        {"0012C", 31, 3, "123", false},
+        {"0012L", 31, 3, "123", true},
+        {"0012s", 31, 3, "123", true},
+        {"0012{", 31, 3, "120", false},
+        {"0012}", 31, 3, "120", true},
+        {"0012p", 31, 3, "120", true},
+        {"\xF0\xF1\xF2\xF3", 31, 3, "123", false},
+        {"\xF0\xF1\xF2\xC3", 31, 3, "123", false},
+        {"\xF0\xF1\xF2\xD3", 31, 3, "123", true},
+        {"12\xD3", 31, 3, "123", true},  // digits of both sets, as the bytes come
+        {"0000", 31, 0, "", false},
+        {"000}", 31, 0, "", true},  // a negative zero: the caller takes it as 0
+        {"7", 31, 1, "7", false},
+        {std::string(31, '9'), 31, 31, "9999999999999999999999999999999", false},
+        {std::string(9, '0') + std::string(30, '9') + "R", 31, 31,
+         "9999999999999999999999999999999", true},
+        {std::string(32, '9'), 31, -1, "", false},  // more digits than the caller holds
+        {"123", 2, -1, "", false},
+        {"", 31, -1, "", false},
+        {" 123", 31, -1, "", false},  // a blank is no digit
+        {"12 3", 31, -1, "", false},
+        {"-123", 31, -1, "", false},
+        {"1J3", 31, -1, "", false},  // a sign before the last byte
+        {"1p3", 31, -1, "", false},
+        {std::string("12") + '\xC3' + "4", 31, -1, "", false},  // an EBCDIC sign before the last
+        {"12X", 31, -1, "", false},                             // no digit in the last byte
+        {"12\xFA", 31, -1, "", false},
+        {std::string("12\0", 3), 31, -1, "", false},
+    };
+    for (const auto &c : cases) {
+        char digits[40];
+        memset(digits, '#', sizeof digits);
+        bool negative = !c.negative;
+        int n = cvzdig(c.src.data(), static_cast<int>(c.src.size()), digits, c.max, &negative);
+        EXPECT_EQ(n, c.want) << c.src;
+        if (n < 0 || c.want < 0) continue;
+        EXPECT_EQ(std::string(digits, n), c.digits) << c.src;
+        EXPECT_EQ(negative, c.negative) << c.src;
+        EXPECT_EQ(digits[n], '#') << c.src;
     }
 }
 
