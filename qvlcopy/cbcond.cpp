@@ -5,12 +5,15 @@
 //                               the item's length (= 'A ')
 //   unsigned display numbers    the digits: PIC 9(3) VALUE 5 is = '005'
 //   separate-sign numbers       the digits and the sign: = '-005'
+//   signed display numbers      the number, scaled by V and P: TYPE=Z = -5
+//                               (its sign in the last byte, in any form)
 //   packed and binary numbers   the number, scaled by V and P: TYPE=P = 150
 // A range (THRU) is the pair GE low LE high. What one EQU cannot say gets no
 // name, and the comment block tells why: several values (they need OR
-// statements), signed display numbers with the sign in a digit's zone
-// (the byte depends on the writer's sign convention), floating point, and
-// 8-byte binary items (qvl208 compares numbers of at most 4 bytes).
+// statements), a sign in the zone of the first digit (SIGN LEADING: its
+// byte depends on the writer's sign convention, and comparisons read the
+// sign of the last), floating point, and 8-byte binary items (qvl208
+// compares numbers of at most 4 bytes).
 #include "cb.h"
 
 namespace {
@@ -196,12 +199,13 @@ int cbcondkind(const CBITEM &item, std::string &why) {
             return CK_NUMBER;
         default: break;
     }
-    if (item.pic.sign && !item.separate) {
+    if (item.pic.sign && !item.separate && item.sign == CBS_LEADING) {
         why =
             "no name: the sign of a signed display number is in a digit's zone, whose form depends "
             "on the writer";
         return CK_NONE;
     }
+    if (item.pic.sign && !item.separate) return CK_NUMBER;
     return CK_DIGITS;
 }
 
@@ -268,7 +272,11 @@ bool cbcond(const CBBOOK &book, int cond, bool ebcdic, std::string &cond_text, s
         why = "no name: signed display numbers are not in the order of their characters";
         return true;
     }
-    std::string type = kind == CK_NUMBER ? (item.usage == CBU_PACKED ? "TYPE=P " : "TYPE=B ") : "";
+    std::string type;
+    if (kind == CK_NUMBER) {
+        bool binary = item.usage == CBU_BINARY || item.usage == CBU_COMP5;
+        type = item.usage == CBU_PACKED ? "TYPE=P " : binary ? "TYPE=B " : "TYPE=Z ";
+    }
     cond_text = type + ops.front();
     return true;
 }

@@ -28,12 +28,10 @@ std::string cbnum(int64_t n) {
     return std::to_string(n);
 }
 
-// The TYPE= of an item's EQU, empty for character items. A display number
-// with its sign in the last byte's zone is zoned decimal. Unsigned display
-// digits are text: conditions compare them as characters (in the order of
-// their numbers, at one length) and the conversions from display read
-// them, where TYPE=Z would make every comparison of them error 134. A
-// leading or separate sign is read only as characters.
+// The TYPE= of an item's EQU, empty for character items. A display number,
+// unsigned or with its sign in the last byte's zone, is zoned decimal:
+// conditions compare it with numbers as a number, and the conversions from
+// display take it. A leading or separate sign is read only as characters.
 std::string cbtype(const CBITEM &it) {
     if (!it.kids.empty() || it.pic.category != CBC_NUMERIC) return "";
     switch (it.usage) {
@@ -42,7 +40,7 @@ std::string cbtype(const CBITEM &it) {
         case CBU_PACKED: return "P";
         default: break;
     }
-    if (!it.pic.sign || it.separate || it.sign == CBS_LEADING) return "";
+    if (it.pic.sign && (it.separate || it.sign == CBS_LEADING)) return "";
     return "Z";
 }
 
@@ -73,8 +71,6 @@ std::string cbnotes(const CBBOOK &book, const CBITEM &it, const std::string &con
         if (it.e.sync) notes.push_back("sync");
         bool display = it.kids.empty() && it.pic.category == CBC_NUMERIC &&
                        (it.usage == CBU_NONE || it.usage == CBU_DISPLAY);
-        if (display && !it.pic.sign)
-            notes.push_back("unsigned digits: no TYPE, read as characters");
         if (display && it.pic.sign) {
             std::string where = it.sign == CBS_LEADING ? "leading" : "trailing";
             if (it.separate)

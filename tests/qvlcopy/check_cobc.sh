@@ -28,7 +28,9 @@
 # must be the set the list names. A COBOL program built by cobc then fills
 # the fields, writes the record and displays every one; a qvl208 job that
 # includes the names converts and prints every one; the two sets of values
-# must be the same.
+# must be the same. The job also compares every zoned name (a display
+# number, whatever sign form the program wrote) with the number the program
+# gave it and with its neighbours: each comparison must hold.
 set -uo pipefail
 
 if ! command -v cobc >/dev/null; then
@@ -149,6 +151,27 @@ END {
 cobc "${cobcopts[@]}" -o check prog.cob > cobc.log 2>&1 || fail "cobc: $(cat cobc.log)"
 ./check > cobol.out 2>&1 || fail "the COBOL program: $(cat cobol.out)"
 
+# Values: numbers compared as the integers of their digits.
+normalize() {
+    awk -F'|' -v kinds=fields.txt '
+    BEGIN { while ((getline line < kinds) > 0) { split(line, f, "|"); kind[f[1]] = f[2] } }
+    /^V / {
+        name = substr($1, 3)
+        v = substr($0, length($1) + 2)
+        sub(/ +$/, "", v)
+        if (kind[name] == "N" || kind[name] == "D") {
+            s = v
+            gsub(/[^+-]/, "", s)
+            sign = substr(s, 1, 1)
+            gsub(/[^0-9]/, "", v)
+            sub(/^0+/, "", v)
+            if (v == "") v = "0"
+            if (sign == "-" && v != "0") v = "-" v
+        }
+        print name "|" v
+    }' "$1" | sort
+}
+
 # The qvl208 job: every field by its name. A line is built in positions
 # 801-900 of the 1000-byte record ("V NAME|" and the value), then written;
 # numbers that need two steps go through a packed work field at 901.
@@ -184,10 +207,36 @@ END {
         stmt("ELSE WRITE out.txt RECFM=U \x27V " cond[i] "|0\x27")
     }
 }' names.equ fields.txt > body.ctl
+
+# Comparisons: every zoned name (a display number) against the number the
+# program gave it and its two neighbours, whatever sign form the program
+# wrote; each comparison that holds writes a line "Q NAME|code".
+normalize cobol.out > cobol.values
+awk -F'|' -v equs=names.equ -v want=want.cmp '
+BEGIN {
+    while ((getline line < equs) > 0) {
+        n = split(line, w, " ")
+        if (w[1] == "EQU" && n == 6 && w[6] == "TYPE=Z") zoned[w[2]] = 1
+    }
+}
+function stmt(s) { print s }
+function test(name, op, value, code) {
+    stmt("IF " name " " op " " value)
+    stmt("THEN WRITE out.txt RECFM=U \x27Q " name "|" code "\x27")
+}
+zoned[$1] && $2 ~ /^-?[0-9]+$/ && length($2) <= 10 && $2 + 0 > -2147483647 && $2 + 0 < 2147483647 {
+    v = $2 + 0
+    test($1, "EQ", sprintf("%d", v), "EQ")
+    test($1, "GT", sprintf("%d", v - 1), "GT")
+    test($1, "LT", sprintf("%d", v + 1), "LT")
+    test($1, "NE", sprintf("%d", v), "NE")
+    printf "Q %s|EQ\nQ %s|GT\nQ %s|LT\n", $1, $1, $1 > want
+}' cobol.values > cmp.ctl
+: >> want.cmp
 {
     echo "INC names.equ"
     echo "READ rec.dat RECFM=F LRECL=1000"
-    cat body.ctl
+    cat body.ctl cmp.ctl
 } > job.ctl
 "$qvl208" -ctl job.ctl > qvl.out 2> qvl.log
 rc=$?
@@ -208,29 +257,14 @@ if ! diff <(sort want.layout) <(sort got.layout) > layout.diff; then
     status=1
 fi
 
-# Values: numbers compared as the integers of their digits.
-normalize() {
-    awk -F'|' -v kinds=fields.txt '
-    BEGIN { while ((getline line < kinds) > 0) { split(line, f, "|"); kind[f[1]] = f[2] } }
-    /^V / {
-        name = substr($1, 3)
-        v = substr($0, length($1) + 2)
-        sub(/ +$/, "", v)
-        if (kind[name] == "N" || kind[name] == "D") {
-            s = v
-            gsub(/[^+-]/, "", s)
-            sign = substr(s, 1, 1)
-            gsub(/[^0-9]/, "", v)
-            sub(/^0+/, "", v)
-            if (v == "") v = "0"
-            if (sign == "-" && v != "0") v = "-" v
-        }
-        print name "|" v
-    }' "$1" | sort
-}
 if ! diff <(normalize cobol.out) <(normalize out.txt) > values.diff; then
     echo "FAIL: values differ (< the compiler, > qvl208):"
     head -40 values.diff
+    status=1
+fi
+if ! diff <(sort want.cmp) <(grep '^Q ' out.txt | sort) > cmp.diff; then
+    echo "FAIL: comparisons of display numbers differ (< expected, > qvl208):"
+    head -40 cmp.diff
     status=1
 fi
 nfields=$(wc -l < fields.txt)

@@ -70,10 +70,16 @@ TEST(Cbcond, Comparisons) {
         {"PIC S9(2) SIGN LEADING SEPARATE", "VALUE 7", "EQU K 3 AT 1 = '+07'", "condition"},
         {"PIC S9(2) SIGN TRAILING SEPARATE", "VALUE -5", "EQU K 3 AT 1 = '05-'", "condition"},
         {"PIC S9(2) SIGN TRAILING SEPARATE", "VALUE 0", "EQU K 3 AT 1 = '00+'", "condition"},
+        // Display numbers with the sign in the last digit: the number, which
+        // comparisons read in every form the sign takes there.
+        {"PIC S9(3)", "VALUE -5", "EQU K 3 AT 1 TYPE=Z = -5", "condition TYPE=Z = -5"},
+        {"PIC S9(3)V99", "VALUE 1.5", "EQU K 5 AT 1 TYPE=Z = 150", "condition"},
+        {"PIC S9(2) SIGN TRAILING", "VALUE ZERO", "EQU K 2 AT 1 TYPE=Z = 0", "condition"},
+        {"PIC S9(2)", "VALUE -9 THRU 9", "EQU K 2 AT 1 TYPE=Z GE -9 LE 9", "condition"},
+        {"PIC S9(11)", "VALUE 3000000000", "", "no name: the value is beyond the 32-bit numbers"},
         // What one EQU cannot say: no name, and why.
         {"PIC X", "VALUE 'A' 'B'", "", "no name: several values"},
         {"PIC X", "VALUES 'A', 'C' THRU 'E'", "", "no name: several values"},
-        {"PIC S9(3)", "VALUE -5", "", "no name: the sign of a signed display number"},
         {"PIC S9(3) SIGN LEADING", "VALUE 5", "", "no name: the sign of a signed display number"},
         {"PIC S9(2) SIGN LEADING SEPARATE", "VALUE -5 THRU 5", "",
          "no name: signed display numbers are not in the order"},
@@ -104,6 +110,7 @@ TEST(Cbcond, EbcdicData) {
         {"PIC X(2)", "VALUE HIGH-VALUE", "EQU K 2 AT 1 = X'FFFF'", "condition"},
         {"PIC X", "VALUE 'A' THRU 'I'", "EQU K 1 AT 1 GE 'A' EBCDIC LE 'I' EBCDIC", "condition"},
         {"PIC S9(3) COMP-3", "VALUE 5", "EQU K 2 AT 1 TYPE=P = 5", "condition"},
+        {"PIC S9(3)", "VALUE -5", "EQU K 3 AT 1 TYPE=Z = -5", "condition"},
     };
     check(cases, std::size(cases), true);
 }

@@ -22,12 +22,12 @@ TEST(Cbdesc, ClausesInAnyOrderAndSpelling) {
           "  05 C PIC 9(3) BLANK WHEN ZERO", "        VALUE ZEROS.",
           "  05 D PIC X(2) JUST VALUE ALL '*'.", "  05 E PIC S9V9 VALUE -1.5 EXTERNAL.",
           "  05 F PIC X(6) VALUE 'AB' & 'CD'."},
-         "EQU R 17 AT 1\nEQU A 4 AT 1\nEQU C 3 AT 5\nEQU D 2 AT 8\nEQU E 2 AT 10 "
+         "EQU R 17 AT 1\nEQU A 4 AT 1\nEQU C 3 AT 5 TYPE=Z\nEQU D 2 AT 8\nEQU E 2 AT 10 "
          "TYPE=Z\nEQU F 6 AT 12\n"},
         {"separators, lower case, a period at the end of a line",
          {"01 r.", "  05 a, pic x(2); value 'x'.", "  05 b-2 pic 9", "     .", "  05 c", "     pic",
           "     x."},
-         "EQU R 4 AT 1\nEQU A 2 AT 1\nEQU B-2 1 AT 3\nEQU C 1 AT 4\n"},
+         "EQU R 4 AT 1\nEQU A 2 AT 1\nEQU B-2 1 AT 3 TYPE=Z\nEQU C 1 AT 4\n"},
         {"listing statements between entries",
          {"01 R.", "EJECT", "  05 A PIC X.", "SKIP1", "SKIP2.", "TITLE 'part two'.",
           "  05 C PIC X."},
@@ -37,7 +37,7 @@ TEST(Cbdesc, ClausesInAnyOrderAndSpelling) {
          "EQU REC_1 2 AT 1\nEQU 1ST-FIELD 1 AT 1\nEQU A2B 1 AT 2\n"},
         {"OCCURS DEPENDING ON without TO, and with keys after it",
          {"01 R.", "  05 N PIC 9.", "  05 T OCCURS 2 DEPENDING ON N DESCENDING K INDEXED I PIC X."},
-         "EQU R 3 AT 1\nEQU N 1 AT 1\nEQU T-1 1 AT 2\nEQU T-2 1 AT 3\n"},
+         "EQU R 3 AT 1\nEQU N 1 AT 1 TYPE=Z\nEQU T-1 1 AT 2\nEQU T-2 1 AT 3\n"},
         {"88 levels: VALUES ARE, THROUGH, WHEN SET TO FALSE",
          {"01 R.", "  05 S PIC X.", "    88 S-A VALUES ARE 'A'.",
           "    88 S-R VALUE 'A' THROUGH 'F'.", "    88 S-X VALUE 'X' WHEN SET TO FALSE 'Y'."},

@@ -17,7 +17,7 @@ TEST(Cblay, SizesAndOffsets) {
         {"display sizes: S counts only when separate, V and P never",
          {"01 R.", "  05 A PIC X(3).", "  05 Y PIC S9(4)V99.", "  05 C PIC 9(3)PP.",
           "  05 D PIC S99 SIGN LEADING SEPARATE.", "  05 E PIC ZZ,ZZ9.99CR.", "  05 F PIC A(2)."},
-         "EQU R 28 AT 1\nEQU A 3 AT 1\nEQU Y 6 AT 4 TYPE=Z\nEQU C 3 AT 10\nEQU D 3 AT 13\n"
+         "EQU R 28 AT 1\nEQU A 3 AT 1\nEQU Y 6 AT 4 TYPE=Z\nEQU C 3 AT 10 TYPE=Z\nEQU D 3 AT 13\n"
          "EQU E 11 AT 16\nEQU F 2 AT 27\n"},
         {"binary: 1-4 digits 2 bytes, 5-9 4, 10-18 8, whatever the usage's spelling",
          {"01 R.", "  05 A PIC 9 COMP.", "  05 Y PIC S9(4) COMP-4.", "  05 C PIC 9(5) BINARY.",
@@ -41,7 +41,7 @@ TEST(Cblay, SizesAndOffsets) {
         {"a group's SIGN passes to its signed display numbers only",
          {"01 R SIGN LEADING SEPARATE.", "  05 A PIC S9(3).", "  05 BB PIC 9(2).",
           "  05 CC PIC S9 COMP-3."},
-         "EQU R 7 AT 1\nEQU A 4 AT 1\nEQU BB 2 AT 5\nEQU CC 1 AT 7 TYPE=P\n"},
+         "EQU R 7 AT 1\nEQU A 4 AT 1\nEQU BB 2 AT 5 TYPE=Z\nEQU CC 1 AT 7 TYPE=P\n"},
         {"FILLER and items without a name take their bytes but make no name",
          {"01 R.", "  05 FILLER PIC X(4).", "  05 PIC X(2).", "  05 A PIC X.", "  05 FILLER.",
           "    10 Y PIC X.", "    10 FILLER PIC X(3)."},
@@ -49,7 +49,7 @@ TEST(Cblay, SizesAndOffsets) {
         {"REDEFINES: the bytes of the item before it at the same level",
          {"01 R.", "  05 A PIC X(6).", "  05 Y REDEFINES A.", "    10 B1 PIC X(2).",
           "    10 B2 PIC 9(4).", "  05 C REDEFINES A PIC S9(11) COMP-3.", "  05 D PIC X."},
-         "EQU R 7 AT 1\nEQU A 6 AT 1\nEQU Y 6 AT 1\nEQU B1 2 AT 1\nEQU B2 4 AT 3\nEQU C 6 "
+         "EQU R 7 AT 1\nEQU A 6 AT 1\nEQU Y 6 AT 1\nEQU B1 2 AT 1\nEQU B2 4 AT 3 TYPE=Z\nEQU C 6 "
          "AT 1 TYPE=P\n"
          "EQU D 1 AT 7\n"},
         {"REDEFINES may be shorter",
@@ -58,17 +58,17 @@ TEST(Cblay, SizesAndOffsets) {
         {"OCCURS: each occurrence named with its subscripts, the outer first",
          {"01 R.", "  05 T OCCURS 2 TIMES.", "    10 K PIC X.", "    10 Q PIC 99 OCCURS 3.",
           "  05 W PIC X."},
-         "EQU R 15 AT 1\nEQU T-1 7 AT 1\nEQU K-1 1 AT 1\nEQU Q-1-1 2 AT 2\nEQU Q-1-2 2 AT 4"
-         "\n"
-         "EQU Q-1-3 2 AT 6\nEQU T-2 7 AT 8\nEQU K-2 1 AT 8\nEQU Q-2-1 2 AT 9\n"
-         "EQU Q-2-2 2 AT 11\nEQU Q-2-3 2 AT 13\nEQU W 1 AT 15\n"},
+         "EQU R 15 AT 1\nEQU T-1 7 AT 1\nEQU K-1 1 AT 1\nEQU Q-1-1 2 AT 2 TYPE=Z\nEQU Q-1-2 2 AT 4 "
+         "TYPE=Z\n"
+         "EQU Q-1-3 2 AT 6 TYPE=Z\nEQU T-2 7 AT 8\nEQU K-2 1 AT 8\nEQU Q-2-1 2 AT 9 TYPE=Z\n"
+         "EQU Q-2-2 2 AT 11 TYPE=Z\nEQU Q-2-3 2 AT 13 TYPE=Z\nEQU W 1 AT 15\n"},
         {"OCCURS with keys and indexes",
          {"01 R.", "  05 T OCCURS 2 ASCENDING KEY IS K INDEXED BY I1 I2 PIC X(3)."},
          "EQU R 6 AT 1\nEQU T-1 3 AT 1\nEQU T-2 3 AT 4\n"},
         {"OCCURS DEPENDING ON: laid out at its largest, last in the record",
          {"01 R.", "  05 N PIC 9.", "  05 T OCCURS 1 TO 3 DEPENDING ON N.", "    10 V PIC X(2).",
           "  05 T2 REDEFINES T PIC X(6)."},
-         "EQU R 7 AT 1\nEQU N 1 AT 1\nEQU T-1 2 AT 2\nEQU V-1 2 AT 2\nEQU T-2 2 AT 4\nEQU "
+         "EQU R 7 AT 1\nEQU N 1 AT 1 TYPE=Z\nEQU T-1 2 AT 2\nEQU V-1 2 AT 2\nEQU T-2 2 AT 4\nEQU "
          "V-2 2 AT 4\n"
          "EQU T-3 2 AT 6\nEQU V-3 2 AT 6\nEQU T2 6 AT 2\n"},
         {"a FILLER table makes no names, however long",
@@ -77,11 +77,11 @@ TEST(Cblay, SizesAndOffsets) {
         {"several records share the record's bytes; 77 levels are records",
          {"01 R1.", "  05 A PIC X(4).", "01 R2 REDEFINES R1.", "  05 Y PIC 9(2).",
           "01 R3 PIC X(9).", "77 W PIC S9(3) COMP-3."},
-         "EQU R1 4 AT 1\nEQU A 4 AT 1\nEQU R2 2 AT 1\nEQU Y 2 AT 1\nEQU R3 9 AT 1\nEQU W 2 "
+         "EQU R1 4 AT 1\nEQU A 4 AT 1\nEQU R2 2 AT 1\nEQU Y 2 AT 1 TYPE=Z\nEQU R3 9 AT 1\nEQU W 2 "
          "AT 1 TYPE=P\n"},
         {"a copybook without 01: its top items are one record",
          {"05 A PIC X(2).", "05 G.", "  10 Y PIC X.", "05 C REDEFINES G PIC 9.", "05 D PIC X."},
-         "EQU A 2 AT 1\nEQU G 1 AT 3\nEQU Y 1 AT 3\nEQU C 1 AT 3\nEQU D 1 AT 4\n"},
+         "EQU A 2 AT 1\nEQU G 1 AT 3\nEQU Y 1 AT 3\nEQU C 1 AT 3 TYPE=Z\nEQU D 1 AT 4\n"},
         {"levels need not be consecutive numbers",
          {"1 R.", "  3 G.", "     7 A PIC X.", "     7 Y PIC X.", "  3 C PIC X."},
          "EQU R 3 AT 1\nEQU G 2 AT 1\nEQU A 1 AT 1\nEQU Y 1 AT 2\nEQU C 1 AT 3\n"},

@@ -30,15 +30,14 @@ TEST(Cbout, TheWholeFile) {
               "*< 05  BAL  S9(5)V99 COMP-3       4      4 scale 2\n"
               "*< 05  ST   X        DISPLAY      8      1\n"
               "*< 88  OK                         8      1 condition = 'A'\n"
-              "*< 05  QTY  9(2)     DISPLAY      9      2 occurs 2; unsigned digits: no TYPE, read "
-              "as characters\n"
+              "*< 05  QTY  9(2)     DISPLAY      9      2 occurs 2\n"
               "EQU CUST 13 AT 1\n"
               "EQU ID 4 AT 1\n"
               "EQU BAL 4 AT 5 TYPE=P\n"
               "EQU ST 1 AT 9\n"
               "EQU OK 1 AT 9 = 'A'\n"
-              "EQU QTY-1 2 AT 10\n"
-              "EQU QTY-2 2 AT 12\n");
+              "EQU QTY-1 2 AT 10 TYPE=Z\n"
+              "EQU QTY-2 2 AT 12 TYPE=Z\n");
 }
 
 TEST(Cbout, PositionAndPrefix) {
@@ -51,7 +50,7 @@ TEST(Cbout, PositionAndPrefix) {
         r.equs,
         "EQU IN-CUST 13 AT 101\nEQU IN-ID 4 AT 101\nEQU IN-BAL 4 AT 105 TYPE=P\nEQU IN-ST 1 AT "
         "109\n"
-        "EQU IN-OK 1 AT 109 = 'A'\nEQU IN-QTY-1 2 AT 110\nEQU IN-QTY-2 2 AT 112\n");
+        "EQU IN-OK 1 AT 109 = 'A'\nEQU IN-QTY-1 2 AT 110 TYPE=Z\nEQU IN-QTY-2 2 AT 112 TYPE=Z\n");
     // The last position qvl208 addresses: the record may end there, not after.
     EXPECT_TRUE(run(fixed(kCust), CBF_FIXED, 2147483647 - 12).ok);
     r = run(fixed(kCust), CBF_FIXED, 2147483647 - 11);

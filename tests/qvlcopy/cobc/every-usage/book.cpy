@@ -5,6 +5,8 @@
            05  C-NAME              PIC A(5).
            05  C-COUNT             PIC 9(4).
            05  C-DELTA             PIC S9(3).
+               88  C-DELTA-OWED    VALUE -999 THRU -1.
+               88  C-DELTA-NONE    VALUE ZERO.
            05  C-RATE              PIC 9(2)V9(3).
            05  C-BAL               PIC S9(7)V99 COMP-3.
            05  C-EVEN              PIC 9(4) COMP-3.
