@@ -22,8 +22,8 @@
 # it exists, so that no disk decides the figures) and is removed at the end.
 #
 # Usage: bench/run-bench.sh BUILD_DIR [LINES] [RUNS]
-#   LINES  lines of 80 bytes (79 and a line feed), default 6,000,000; the
-#          packed file has as many 88-byte records
+#   LINES  lines of 80 bytes (79 and a line feed, numbered modulo 10,000,000),
+#          default 6,000,000; the packed file has as many 88-byte records
 #   RUNS   counted runs of each side, default 11
 # The exit status is 1 when an output differs from its peer's.
 set -euo pipefail
@@ -120,7 +120,7 @@ check() {
 
 mawk -v n="$lines" 'BEGIN {
     text = "the quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    for (i = 0; i < n; i++) printf "%c%07d %-70.70s\n", 65 + i % 26, i, text
+    for (i = 0; i < n; i++) printf "%c%07d %-70.70s\n", 65 + i % 26, i % 10000000, text
 }' > big.txt
 echo "$(wc -l < big.txt) lines, $(stat -c %s big.txt) bytes in $work; $runs runs of each side"
 
@@ -237,7 +237,7 @@ BEGIN {
         a = int(rand() * 10000000); if (rand() < 0.3) a = -a
         b = int(rand() * 900000000000000); if (rand() < 0.5) b = -b
         if (b == 0) b = 1
-        head = sprintf("%c%07d %-63.63s", 65 + i % 26, i, text)
+        head = sprintf("%c%07d %-63.63s", 65 + i % 26, i % 10000000, text)
         printf "%s%s B= %s", head, pack(sprintf("%07d%s", a < 0 ? -a : a, a < 0 ? "d" : "c")),
             pack(sprintf("%015.0f%s", b < 0 ? -b : b, b < 0 ? "d" : "c")) > "packed.dat"
         printf "%s %d %.0f\n", substr(head, 1, 8), a, b > "packed.txt"
