@@ -153,8 +153,8 @@ static int fnsplit(const char *text, int len, FNPARTS *p) {
     const char *sepp = strrchr(buf, '/');  // the separator
     if (sepp == nullptr) sepp = strchr(buf, ':');
     int sep = sepp != nullptr ? static_cast<int>(sepp - buf) : -1;
-    int baseend = len;  // where the base name ends
-    const char *dot = strrchr(buf + sep + 1, '.');
+    int baseend = len;                                // where the base name ends
+    const char *dot = strrchr(buf + (sep + 1), '.');  // sep is -1 without one
     p->ext[0] = '\0';
     bool hasext = dot != nullptr && len - (dot - buf) <= FN_DOTEXTMAX;
     if (hasext) {
