@@ -349,6 +349,10 @@ enum : int {
     // their own name, but environment values can (a variable whose value is
     // its own reference): the bound ends such a circle with an error.
     EQU_MAXINSERT = 4096,
+    // Value tokens inserted per statement. A value may itself be made of
+    // substitutions, so a few substitutions of long values could otherwise
+    // build a statement of millions of tokens.
+    EQU_MAXTOKENS = 16384,
 };
 
 // The group markers of an inserted value.
@@ -632,6 +636,7 @@ static TK *eqsubstart() {
 void eqsubst() {
     EQREF ref = {};
     int inserts = 0;  // substitutions made in this statement
+    int tokens = 0;   // value tokens they inserted
     TK *r = eqsubstart();
     while (r != nullptr && !(r->flags & (TKF_END | TKF_COMMENT))) {
         if (r->flags & TKF_USED) {
@@ -654,7 +659,8 @@ void eqsubst() {
             r = r->next;
             continue;
         }
-        if (++inserts > EQU_MAXINSERT) {
+        tokens += e->count;
+        if (++inserts > EQU_MAXINSERT || tokens > EQU_MAXTOKENS) {
             tkc = r;
             seterr(ERR_TOODEEP);
             return;

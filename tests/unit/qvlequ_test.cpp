@@ -287,6 +287,19 @@ TEST_F(Equ, CircleOfEnvironmentValuesEndsWithError114) {
     unsetenv("QVLEQ_LOOP");
 }
 
+// A value built from substitutions that lead back to themselves (through
+// a name that an EQU statement made of a substituted value) grows with each
+// statement that uses it; the tokens inserted into one statement are
+// bounded, so that a few such statements cannot take gigabytes.
+TEST_F(Equ, InsertedTokensPerStatementAreBounded) {
+    const char *stmts[] = {"EQU N EQU N,U 0", "N", "N", "N"};
+    for (const char *s : stmts) ctla::compile(s);
+    EXPECT_EQ(cmerrnum, 114);
+    int tokens = 0;
+    for (TK *t = tk1; t != nullptr; t = t->next) ++tokens;
+    EXPECT_LT(tokens, 100000) << "the last statement holds " << tokens << " tokens";
+}
+
 TEST_F(Equ, ValueWithoutEndMarkerIsLogicError3301) {
     ctla::compile("EQU N 5");
     TK *t = entry("N")->value;
