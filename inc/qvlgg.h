@@ -17,6 +17,7 @@ void ggsignals();               // SIGPIPE and SIGXFSZ make writes fail instead 
 void gglogsettle(bool ending);  // writes the log file of -log once the run's files are known
 char *rdct(char *value, const char **slot);  // stores an option value; returns text left over
 void ggopts(int argc, char **argv);          // takes the option arguments out of argv
+void ggsetup(const char *argv0);             // the common work area and the run's defaults
 char *ggcmdline(int argc, char **argv, int *version);  // builds the first control line
 int ggstatus(int retcd);                               // the exit status for a return code
 void ggbanner();                                       // builds the banner with its prompt

@@ -312,9 +312,9 @@ void ggopts(int argc, char **argv) {
 // ---------------------------------------------------------------------------
 // Step 2: the common work area and the defaults.
 
-// Obtains the common work area, points the sub-area globals into it and
-// sets every default of the run.
-static void ggsetup(const char *argv0) {
+// ggsetup: obtains the common work area, points the sub-area globals into
+// it and sets every default of the run.
+void ggsetup(const char *argv0) {
     char *cmw = static_cast<char *>(vrkgcore(CM_WORKLEN, ' ', "cmw"));
     cmwk = cmw + CM_WK_OFF;
     cmirec = cmw + CM_IREC_OFF;
