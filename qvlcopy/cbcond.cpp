@@ -123,7 +123,7 @@ bool cbcharvalue(const CBLITV &v, const CBITEM &item, bool ebcdic, std::string &
         unit = v.text;
         *hexform = v.hex;
     }
-    if (unit.empty()) unit = " ";
+    if (unit.empty()) unit.assign(1, ' ');
     if (repeat) {
         bytes.clear();
         while (bytes.size() < len) bytes += unit;

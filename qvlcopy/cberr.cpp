@@ -26,9 +26,12 @@ std::string cberrtext() {
     if (!cberror.set) return "";
     const CBWHERE &at = cberror.at;
     if (at.file < 0 || at.file >= static_cast<int>(cbfiles.size())) return cberror.text;
+    // Appended piece by piece: g++ 12 warns wrongly (-Wrestrict) about
+    // "text" + std::string at -O3.
     std::string place = cbfiles[at.file];
-    if (at.line > 0) place += ":" + std::to_string(at.line);
-    return place + ": " + cberror.text;
+    if (at.line > 0) place.append(":").append(std::to_string(at.line));
+    place.append(": ").append(cberror.text);
+    return place;
 }
 
 void cbreset() {

@@ -115,14 +115,14 @@ TEST_F(BackgroundTest, ManyFilesAtOnceAreBounded) {
     const int files = 40;
     FFREC *f[files];
     for (int i = 0; i < files; ++i) {
-        std::string name = "F" + std::to_string(i);
+        std::string name = std::string("F").append(std::to_string(i));
         f[i] = mkfile(name.c_str(), "OUT", FMODE_OUT, RECFM_U, 80);
         ASSERT_TRUE(wr(f[i], "file " + std::to_string(i)));
         EXPECT_EQ(f[i]->ffw != nullptr, i < 32 && background_possible()) << "file " << i;
     }
     for (int i = 0; i < files; ++i) io(f[i], F_CLOSE);
     for (int i = 0; i < files; ++i) {
-        std::string name = "F" + std::to_string(i) + ".OUT";
+        std::string name = std::string("F").append(std::to_string(i)).append(".OUT");
         EXPECT_EQ(get(name.c_str()), "file " + std::to_string(i) + "\n");
     }
     // Their rings are back: a new file is written in the background again.
