@@ -382,6 +382,7 @@ static int fskind(FFCB *fcb, const char *name, const char *full, struct stat *st
     if (lstat(full, st) != 0) {
         fprintf(fslog(), "vrkfilef:  lstat() err=%04d for dname=\"%s\"\n           Path=%s", errno,
                 name, full);
+        fputc('\n', fslog());  // the text ends without one: the next log line starts on its own
         memset(st, 0, sizeof *st);
         ++fcb->srcherrs;
         return 0;

@@ -11,7 +11,8 @@
 // first as an address.
 //
 // A new format is a new row of the table: its name, its record format and
-// what its file statement sets beyond that.
+// what its file statement sets beyond that. New rows go at the end, so that
+// the inputs of the corpus keep the formats they were found with.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -84,6 +85,28 @@ void rdw2self(FFREC *f) {
 void vdata(FFREC *f) {
     f->rdwform = FDSC_DATA;
 }
+void vble(FFREC *f) {
+    f->ffstrm |= FSTRM_BDW;
+    f->rdwform = FDSC_LE;
+    f->bdwform = FDSC_LE;
+}
+void vbdata(FFREC *f) {
+    f->ffstrm |= FSTRM_BDW;
+    f->bdwform = FDSC_DATA | FDSC_NUM4;
+}
+void v4le(FFREC *f) {
+    f->rdwform = FDSC_NUM4 | FDSC_LE | FDSC_DATA;
+}
+// A file header and footer around the records: input only.
+void framed(FFREC *f) {
+    if (f->mode != FMODE_IN) return;
+    f->hdrskip = 16;
+    f->ftrskip = 8;
+}
+void vframed(FFREC *f) {
+    bdw(f);
+    framed(f);
+}
 
 const FZFORMAT formats[] = {
     {"F", RECFM_F, none},
@@ -101,6 +124,12 @@ const FZFORMAT formats[] = {
     {"lines ended by CR LF", RECFM_U, eolcrlf},
     {"lines ended by **", RECFM_U, eolstar},
     {"EOL=NO", RECFM_U, eolno},
+    {"F behind a header, before a footer", RECFM_F, framed},
+    {"lines behind a header, before a footer", RECFM_U, framed},
+    {"VB, little-endian descriptors", RECFM_V, vble},
+    {"VB, 4-byte block lengths of the records only", RECFM_V, vbdata},
+    {"V, 4-byte little-endian lengths of the data", RECFM_V, v4le},
+    {"VB behind a header, before a footer", RECFM_V, vframed},
 };
 const unsigned FZ_FORMATS = sizeof formats / sizeof formats[0];
 

@@ -183,6 +183,24 @@ TEST_F(DirTest, UnreadableSubDirectoryIsSkipped) {
                        "\n                 All attempts failed.\n");
 }
 
+// An entry whose status cannot be had (a directory that may be listed but
+// not searched) is logged; its text ends its line, so the log's next line
+// starts on a line of its own.
+TEST_F(DirTest, AnEntryWithoutStatusIsLoggedOnALineOfItsOwn) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
+    mkd("d");
+    mkd("d/listonly");
+    putt("d/listonly/b.txt", "b\n");
+    chmod(at("d/listonly").c_str(), 0444);
+    testing::internal::CaptureStderr();
+    names(dirfile("d/*.txt", 0, 1, false));
+    std::string out = testing::internal::GetCapturedStderr();
+    chmod(at("d/listonly").c_str(), 0755);
+    std::string want = "Path=" + at("d/listonly/b.txt") + "\n";
+    EXPECT_NE(out.find("vrkfilef:  lstat() err="), std::string::npos) << out;
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+}
+
 TEST_F(DirTest, SortLetters) {
     mkd("d");
     putt("d/small.b", "1", 1700000300);
