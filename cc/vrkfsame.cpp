@@ -118,6 +118,13 @@ void vrkfsnote(int fd, const char *what, const char *name, int kind) {
     notes[notecount++] = FSNOTE{st.st_dev, st.st_ino, kind, copy};
 }
 
+// vrkfsforget: drops every note and its block.
+void vrkfsforget() {
+    for (int i = 0; i < notecount; ++i) vrkgcorf(&notes[i].name, "fsnm");
+    if (notes != nullptr) vrkgcorf(&notes, "fsnote");
+    notecount = noteroom = 0;
+}
+
 // vrkfsclash: whether the plain file st, about to be written (FS_WRITE) or
 // read (FS_READ) for data file self (null for the list file and the log),
 // is a file of the run it may not be: for writing, one the run reads or

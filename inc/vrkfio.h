@@ -531,6 +531,9 @@ enum : int {
 };
 // Notes a site, control, INC, list or log file; what says which ("the log").
 void vrkfsnote(int fd, const char *what, const char *name, int kind);
+// Forgets every noted file, for a process that runs more than one job: a
+// note outlives its file, whose inode a later file may be given.
+void vrkfsforget();
 // The run's file that the plain file st clashes with when it is written
 // (FS_WRITE) or read (FS_READ) for data file self (null for the list file
 // and the log): what it is and its name ("the input /d/IN.DAT"); null when

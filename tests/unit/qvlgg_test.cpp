@@ -71,6 +71,7 @@ class Driver : public ::testing::Test {
         gcoresw = 0;
         gcoretog[0] = gcoretog[1] = 0;
         seterr(0);
+        vrkfsforget();  // the files an earlier test noted are gone
     }
     std::string logtext() {
         fflush(log);
