@@ -78,7 +78,7 @@ ELSE WRITE OUT.DAT {layout} NOTRUNC FROM P 101 LEN 8
 
 
 def records(data, fmt):
-    """The records of a GnuCOBOL variable file, read by the description of
+    """The records of a GnuCOBOL variable file, read by the layout of
     its prefix: every format counts only the data in its length."""
     size, order, width = {"0": (4, "big", 2), "1": (4, "big", 4),
                           "2": (4, "little", 4), "3": (2, "big", 2)}[fmt]
