@@ -109,6 +109,15 @@ void wait_for(const FFWRING *ring, int most) {
     while (ring->inflight > most) pthread_cond_wait(&finished, &lock);
 }
 
+// A write of the file failed: once the writer is done with the file's
+// buffers, the file counts the records that are on it (lock held).
+void settle_failed(FFREC *f, FFWRING *ring) {
+    wait_for(ring, 0);
+    f->errcode = FF_ERRWRITE;
+    f->errsys = ring->failed > 0 ? ring->failed : 0;
+    f->reccnt = f->wrcnt = ring->ondisk;
+}
+
 }  // namespace
 
 // ffhelper: starts a detached thread running body with every signal
@@ -147,15 +156,6 @@ void ffwstart(FFREC *f) {
     }
     ring->current = 0;
     f->ffw = ring;
-}
-
-// A write of the file failed: once the writer is done with the file's
-// buffers, the file counts the records that are on it (lock held).
-void settle_failed(FFREC *f, FFWRING *ring) {
-    wait_for(ring, 0);
-    f->errcode = FF_ERRWRITE;
-    f->errsys = ring->failed > 0 ? ring->failed : 0;
-    f->reccnt = f->wrcnt = ring->ondisk;
 }
 
 // ffwhandover: writeok for a file written in the background. A failure of
