@@ -67,9 +67,8 @@ bool isfile(const FFREC *f) {
 }
 
 // The identity of data file f: its descriptor when it is open, else its
-// name, when open_only allows. The name goes to *name (cap bytes).
-bool fileof(FFREC *f, bool open_only, struct stat *st, char *name, int cap) {
-    if (!vrkfname(f, name, cap)) name[0] = '\0';
+// name, when open_only allows.
+bool fileof(FFREC *f, bool open_only, struct stat *st) {
     if ((f->ffstat & FST_OPEN) && f->fd >= 0) return plainfd(f->fd, st);
     if (open_only) return false;
     char full[PATH_MAX];
@@ -87,7 +86,8 @@ const char *clashfile(FFREC *f, const FFREC *self, const struct stat *st, int ki
     // A file to be read is compared with the files written so far; a file
     // to be written with every file of the run, opened yet or not.
     struct stat other;
-    if (!fileof(f, kind == FS_READ, &other, name, sizeof name) || !same(st, &other)) return nullptr;
+    if (!fileof(f, kind == FS_READ, &other) || !same(st, &other)) return nullptr;
+    vrkfname(f, name, sizeof name);
     snprintf(said, sizeof said, "%s %s", reads(f) ? "the input" : "the output", name);
     return said;
 }
