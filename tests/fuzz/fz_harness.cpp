@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "qvlcm.h"
 #include "qvlgg.h"
@@ -33,8 +33,8 @@ const char *const kept[] = {
     "fsnm",
 };
 
-bool tracking;                             // blocks are noted (between fzstart and fzend)
-std::unordered_map<void *, bool> *blocks;  // the blocks the current input obtained
+bool tracking;                       // blocks are noted (between fzstart and fzend)
+std::unordered_set<void *> *blocks;  // the blocks the current input obtained
 
 bool keeps(const char *id) {
     if (id == nullptr) return false;
@@ -49,7 +49,7 @@ bool keeps(const char *id) {
 // is noted until it is given back.
 extern "C" void *__wrap__Z8vrkgcoreiiPKc(int lenreqd, int fill, const char *id) {
     void *block = __real__Z8vrkgcoreiiPKc(lenreqd, fill, id);
-    if (tracking && block != nullptr && !keeps(id)) (*blocks)[block] = true;
+    if (tracking && block != nullptr && !keeps(id)) blocks->insert(block);
     return block;
 }
 extern "C" void __wrap__Z8vrkgcorfPvPKc(void *pp, const char *id) {
@@ -72,16 +72,13 @@ void fzinit() {
 
 void fzstart() {
     std::memcpy(area, saved, CM_WORKLEN);
-    if (blocks == nullptr) blocks = new std::unordered_map<void *, bool>;
+    if (blocks == nullptr) blocks = new std::unordered_set<void *>;
     tracking = true;
 }
 
 void fzend() {
     tracking = false;
-    for (auto &b : *blocks) {
-        void *block = b.first;
-        __real__Z8vrkgcorfPvPKc(&block, "fuzz");
-    }
+    for (void *block : *blocks) __real__Z8vrkgcorfPvPKc(&block, "fuzz");
     blocks->clear();
 }
 
