@@ -269,6 +269,9 @@ enum : int {
     CB_MAXPREFIX = 30,    // longest --prefix
 };
 
+// The TYPE= of item `it`'s EQU ("B", "P" or "Z"), empty for character items
+// and groups.
+std::string cbtype(const CBITEM &it);
 // The EQU file: the comment block and one EQU statement per name. Returns
 // false on error (nothing is to be written then).
 bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out);

@@ -272,11 +272,7 @@ bool cbcond(const CBBOOK &book, int cond, bool ebcdic, std::string &cond_text, s
         why = "no name: signed display numbers are not in the order of their characters";
         return true;
     }
-    std::string type;
-    if (kind == CK_NUMBER) {
-        bool binary = item.usage == CBU_BINARY || item.usage == CBU_COMP5;
-        type = item.usage == CBU_PACKED ? "TYPE=P " : binary ? "TYPE=B " : "TYPE=Z ";
-    }
-    cond_text = type + ops.front();
+    // A number is compared in the form the item's own EQU gives it.
+    cond_text = kind == CK_NUMBER ? "TYPE=" + cbtype(item) + " " + ops.front() : ops.front();
     return true;
 }

@@ -28,22 +28,6 @@ std::string cbnum(int64_t n) {
     return std::to_string(n);
 }
 
-// The TYPE= of an item's EQU, empty for character items. A display number,
-// unsigned or with its sign in the last byte's zone, is zoned decimal:
-// conditions compare it with numbers as a number, and the conversions from
-// display take it. A leading or separate sign is read only as characters.
-std::string cbtype(const CBITEM &it) {
-    if (!it.kids.empty() || it.pic.category != CBC_NUMERIC) return "";
-    switch (it.usage) {
-        case CBU_BINARY:
-        case CBU_COMP5: return "B";
-        case CBU_PACKED: return "P";
-        default: break;
-    }
-    if (it.pic.sign && (it.separate || it.sign == CBS_LEADING)) return "";
-    return "Z";
-}
-
 // The usage column: as written, or in force from the group.
 std::string cbusageword(const CBBOOK &book, const CBITEM &it) {
     if (it.e.level == 88) return "";
@@ -256,6 +240,22 @@ bool cbheading(const WRITER &w, std::vector<std::string> &lines) {
 }
 
 }  // namespace
+
+// A display number, unsigned or with its sign in the last byte's zone, is
+// zoned decimal: conditions compare it with numbers as a number, and the
+// conversions from display take it. A leading or separate sign is read only
+// as characters.
+std::string cbtype(const CBITEM &it) {
+    if (!it.kids.empty() || it.pic.category != CBC_NUMERIC) return "";
+    switch (it.usage) {
+        case CBU_BINARY:
+        case CBU_COMP5: return "B";
+        case CBU_PACKED: return "P";
+        default: break;
+    }
+    if (it.pic.sign && (it.separate || it.sign == CBS_LEADING)) return "";
+    return "Z";
+}
 
 bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out) {
     WRITER w{&book, &opts, {}, {}, {}, {}, {}};
