@@ -238,6 +238,8 @@ bool cbtree(const std::vector<CBENTRY> &ents, CBBOOK &book);
 bool cblayout(CBBOOK &book);
 // The length of a record (its span, tables at their largest).
 int64_t cbreclen(const CBBOOK &book, int record);
+// The item's name as messages and the comment block show it: FILLER when it has none.
+const char *cbitemname(const CBITEM &it);
 
 enum : int64_t {
     CB_MAXPOS = 2147483647,  // last position qvl208 can address

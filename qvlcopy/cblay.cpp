@@ -89,8 +89,7 @@ bool cblayrun(CBBOOK &book, const std::vector<int> &kids, int64_t offset, int64_
             if (!cblayitem(book, k, base.offset)) return false;
             if (kid.size * cboccurs(kid) > base.size * cboccurs(base))
                 return cbfail(kid.e.at, "%s is longer than the item it redefines, %s",
-                              kid.e.name.empty() ? "FILLER" : kid.e.name.c_str(),
-                              base.e.name.c_str());
+                              cbitemname(kid), base.e.name.c_str());
             continue;
         }
         int64_t a = cbalign(kid);
@@ -119,9 +118,7 @@ bool cblayitem(CBBOOK &book, int idx, int64_t offset) {
         book.items[idx].size = end - offset;
     }
     CBITEM &done = book.items[idx];
-    if (done.size <= 0)
-        return cbfail(done.e.at, "%s takes no byte",
-                      done.e.name.empty() ? "FILLER" : done.e.name.c_str());
+    if (done.size <= 0) return cbfail(done.e.at, "%s takes no byte", cbitemname(done));
     if (done.e.occurs && done.e.omax > 1) {
         int64_t a = cbmaxalign(book, idx);
         if (a == 0) return false;
@@ -131,8 +128,8 @@ bool cblayitem(CBBOOK &book, int idx, int64_t offset) {
                           "boundary of "
                           "its SYNC items: compilers put the slack bytes in different places; "
                           "write them as FILLER",
-                          done.e.name.empty() ? "FILLER" : done.e.name.c_str(),
-                          static_cast<long long>(done.size), static_cast<long long>(a));
+                          cbitemname(done), static_cast<long long>(done.size),
+                          static_cast<long long>(a));
     }
     return true;
 }
@@ -169,8 +166,7 @@ bool cbodo(const CBBOOK &book, int idx) {
                     sib.e.at,
                     "%s follows the table %s (line %d), whose size depends on OCCURS DEPENDING ON: "
                     "its position changes with the data",
-                    sib.e.name.empty() ? "FILLER" : sib.e.name.c_str(), table.e.name.c_str(),
-                    table.e.at.line);
+                    cbitemname(sib), table.e.name.c_str(), table.e.at.line);
         }
     }
     return true;

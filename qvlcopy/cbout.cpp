@@ -184,9 +184,8 @@ std::vector<ROW> cbrows(const WRITER &w) {
         const CBITEM &it = book.items[i];
         char lvl[8];
         std::snprintf(lvl, sizeof lvl, "%02d", it.e.level);
-        rows.push_back({lvl, it.e.name.empty() ? "FILLER" : it.e.name, it.e.pic,
-                        cbusageword(book, it), cbnum(it.offset), cbnum(it.size),
-                        cbnotes(book, it, w.condwhy[i], w.conds[i])});
+        rows.push_back({lvl, cbitemname(it), it.e.pic, cbusageword(book, it), cbnum(it.offset),
+                        cbnum(it.size), cbnotes(book, it, w.condwhy[i], w.conds[i])});
     }
     return rows;
 }
@@ -224,8 +223,8 @@ bool cbheading(const WRITER &w, std::vector<std::string> &lines) {
     std::vector<int> recs = book.implicit ? std::vector<int>{-1} : book.records;
     for (int r : recs) {
         int64_t len = cbreclen(book, r);
-        std::string name = r < 0 ? "(the copybook's items, no 01 level)" : book.items[r].e.name;
-        if (name.empty()) name = "FILLER";
+        std::string name =
+            r < 0 ? "(the copybook's items, no 01 level)" : cbitemname(book.items[r]);
         if (opts.at - 1 > CB_MAXPOS - len) {
             CBWHERE at = r < 0 ? book.items[book.tops.front()].e.at : book.items[r].e.at;
             return cbfail(at, "the record, placed at position %lld, reaches beyond position %lld",

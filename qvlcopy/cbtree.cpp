@@ -109,10 +109,6 @@ bool cbinherit(CBBOOK &book, int idx) {
     return true;
 }
 
-const char *cbitemname(const CBITEM &it) {
-    return it.e.name.empty() ? "FILLER" : it.e.name.c_str();
-}
-
 // The checks of an elementary item: its PIC against its usage.
 bool cbelementary(CBITEM &it) {
     bool floating = it.usage == CBU_COMP1 || it.usage == CBU_COMP2;
@@ -165,6 +161,10 @@ bool cbcheck(CBBOOK &book, int idx) {
 }
 
 }  // namespace
+
+const char *cbitemname(const CBITEM &it) {
+    return it.e.name.empty() ? "FILLER" : it.e.name.c_str();
+}
 
 bool cbtree(const std::vector<CBENTRY> &ents, CBBOOK &book) {
     book = CBBOOK{};
