@@ -71,6 +71,9 @@ enum : size_t {
 bool cblines(int file, const std::string &data, CB_FORM form, std::vector<CBSEG> &segs);
 // The line of segment `seg` that offset `off` of its text came from.
 int cbsegline(const CBSEG &seg, size_t off);
+// s with its ASCII letters in upper case (words are read in upper case,
+// whatever locale the run has).
+std::string cbupper(const std::string &s);
 // Reads a whole file (at most CB_MAXFILE bytes) into data. Returns false
 // with errno's text in why when it cannot.
 bool cbreadfile(const std::string &path, std::string &data, std::string &why);

@@ -79,13 +79,6 @@ bool cbisdirective(const std::string &text) {
     return i != std::string::npos && text.compare(i, 2, ">>") == 0;
 }
 
-std::string cbupper(const std::string &s) {
-    std::string u = s;
-    for (char &c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 // >>SOURCE [FORMAT] [IS] FREE|FIXED switches the form; no other directive
 // is understood.
 bool cbdirective(LINESTATE &st, const std::string &text, CBWHERE at) {
@@ -190,6 +183,13 @@ bool cbfreeline(LINESTATE &st, const std::string &line, int num) {
 }
 
 }  // namespace
+
+std::string cbupper(const std::string &s) {
+    std::string u = s;
+    for (char &c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
 
 bool cblines(int file, const std::string &data, CB_FORM form, std::vector<CBSEG> &segs) {
     LINESTATE st{file, form, &segs, 0, 0, 0};

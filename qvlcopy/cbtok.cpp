@@ -24,13 +24,6 @@ bool cbsep(const std::string &t, size_t i) {
     return (c == '.' || c == ',' || c == ';') && cbspace(t, i + 1);
 }
 
-std::string cbup(const std::string &s) {
-    std::string u = s;
-    for (char &c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 std::string cblow(const std::string &s) {
     std::string u = s;
     for (char &c : u)
@@ -123,7 +116,7 @@ bool cbsegtokens(const CBSEG &seg, std::vector<CBTOKEN> &toks) {
         size_t j = i;
         while (j < t.size() && t[j] != ' ' && t[j] != '"' && t[j] != '\'' && !cbsep(t, j)) ++j;
         std::string raw = t.substr(i, j - i);
-        toks.push_back(CBTOKEN{CBT_TEXT, cbup(raw), raw, false, at});
+        toks.push_back(CBTOKEN{CBT_TEXT, cbupper(raw), raw, false, at});
         i = j;
     }
     return true;
@@ -153,7 +146,7 @@ bool cbplainname(const std::string &name) {
 // name found, or an empty text.
 std::string cbfindmember(const std::string &dir, const std::string &name) {
     std::vector<std::string> bases;
-    for (const std::string &b : {name, cblow(name), cbup(name)})
+    for (const std::string &b : {name, cblow(name), cbupper(name)})
         if (std::find(bases.begin(), bases.end(), b) == bases.end()) bases.push_back(b);
     for (const std::string &b : bases)
         for (const char *ext : cbexts) {
