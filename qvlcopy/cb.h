@@ -281,6 +281,9 @@ std::string cbtype(const CBITEM &it);
 // false on error (nothing is to be written then).
 bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out);
 
+// The EQU file of a copybook's tokens: its entries, records, layout and
+// output, the steps after cbload.
+bool cbequfile(const std::vector<CBTOKEN> &toks, const CBOPTS &opts, std::string &out);
 // The whole way from copybook text to the EQU file, for tests.
 bool cbtranslate(const std::string &name, const std::string &data, CB_FORM form, const CBOPTS &opts,
                  std::string &out);

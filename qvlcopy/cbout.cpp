@@ -284,11 +284,15 @@ bool cbwrite(const CBBOOK &book, const CBOPTS &opts, std::string &out) {
     return true;
 }
 
+bool cbequfile(const std::vector<CBTOKEN> &toks, const CBOPTS &opts, std::string &out) {
+    std::vector<CBENTRY> ents;
+    CBBOOK book;
+    return cbentries(toks, ents) && cbtree(ents, book) && cblayout(book) &&
+           cbwrite(book, opts, out);
+}
+
 bool cbtranslate(const std::string &name, const std::string &data, CB_FORM form, const CBOPTS &opts,
                  std::string &out) {
     std::vector<CBTOKEN> toks;
-    std::vector<CBENTRY> ents;
-    CBBOOK book;
-    return cbloadtext(name, data, ".", form, toks) && cbentries(toks, ents) && cbtree(ents, book) &&
-           cblayout(book) && cbwrite(book, opts, out);
+    return cbloadtext(name, data, ".", form, toks) && cbequfile(toks, opts, out);
 }

@@ -114,11 +114,8 @@ int main(int argc, char **argv) {
     opts.source = slash == std::string::npos ? path : path.substr(slash + 1);
 
     std::vector<CBTOKEN> toks;
-    std::vector<CBENTRY> ents;
-    CBBOOK book;
     std::string out;
-    if (!cbload(path, form, toks) || !cbentries(toks, ents) || !cbtree(ents, book) ||
-        !cblayout(book) || !cbwrite(book, opts, out)) {
+    if (!cbload(path, form, toks) || !cbequfile(toks, opts, out)) {
         std::fprintf(stderr, "qvlcopy: %s\n", cberrtext().c_str());
         return RC_COPYBOOK;
     }
