@@ -41,14 +41,19 @@ ignored() { # NAME: whether the case does not compare it
     return 1
 }
 
+# A directory's name as an ERE that matches it literally, whatever it holds.
+literal() {
+    printf '%s' "$1" | sed -e 's/[][\\.*^$+?(){}|#]/\\&/g'
+}
+
 # Only the clock is masked, and only where the program shows it: the date
 # and time in a list file's heading lines (those that end in the page
 # number) and in the banner (the title, then the date and time in columns
 # 62-77). Dates in record data are compared as they are.
 mask() {
     sed -E \
-        -e "s#${run_real}/#RUNDIR/#g" \
-        -e "s#${prog_real}/#PROGDIR/#g" \
+        -e "s#$(literal "$run_real")/#RUNDIR/#g" \
+        -e "s#$(literal "$prog_real")/#PROGDIR/#g" \
         -e 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}( +PAGE +[0-9]+ *)$#YYYY/MM/DD HH:MM\1#' \
         -e 's#^(.{61})[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}$#\1YYYY/MM/DD HH:MM#' \
         "$1"
@@ -110,9 +115,15 @@ compare() { # actual expected label
         report "$3 was not written"
         return
     fi
-    if ! cmp -s <(mask "$1") <(mask "$2"); then
+    # Masked into files, so that a mask that fails fails the case instead
+    # of leaving two empty texts that compare equal.
+    if ! mask "$1" >"$work/actual.masked" || ! mask "$2" >"$work/expected.masked"; then
+        report "$3 could not be masked for the comparison"
+        return
+    fi
+    if ! cmp -s "$work/actual.masked" "$work/expected.masked"; then
         report "$3 differs (expected vs actual):"
-        diff <(mask "$2") <(mask "$1") | head -40
+        diff "$work/expected.masked" "$work/actual.masked" | head -40
     fi
 }
 
