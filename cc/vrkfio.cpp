@@ -930,14 +930,17 @@ static char *ffopen(FFCB *fcb, FFREC *f, int append) {
 // MFV) in len bytes from p: their count, and in *end the bytes they take.
 static int ffwalk(const FFREC *f, const char *buf, int p, int len, int *end) {
     int n = 0;
-    bool laid = !(f->rdwlay & FDSC_OWN);  // a descriptor of another layout
-    int h = laid ? f->rdwlen : (f->recfm == RECFM_V ? FF_RDWV : FF_RDW2);
+    int h = f->rdwlen;  // the format's own size, or the stated one (ffdsize)
     *end = p;
     while (p + h <= len) {
-        int64_t d = ffget2(buf + p);
-        if (f->recfm == RECFM_V2) d += FF_RDW2;
-        if (f->recfm == RECFM_MFV) d = valmfv(buf + p) + (-valmfv(buf + p) & (FF_ALIGN - 1));
-        if (laid) d = ffdwhole(f, buf + p);
+        const char *q = buf + p;
+        int64_t d;  // the record's whole length, MFV padding included
+        if (!(f->rdwlay & FDSC_OWN))
+            d = ffdwhole(f, q);
+        else if (f->recfm == RECFM_MFV)
+            d = valmfv(q) + (-valmfv(q) & (FF_ALIGN - 1));
+        else
+            d = ffget2(q) + (f->recfm == RECFM_V2 ? FF_RDW2 : 0);
         if (d < h || d > len - p) break;
         p += static_cast<int>(d);
         ++n;
