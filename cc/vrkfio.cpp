@@ -314,7 +314,7 @@ static int64_t ffbwhole(const FFREC *f, const char *p) {
 // can count.
 static int64_t ffdmost(const FFREC *f) {
     if (f->rdwlay & FDSC_NUM4) return FF_RECMAX;
-    return (f->rdwlay & FDSC_SELF) ? 0xffff : 0xffff + f->rdwlen;
+    return (f->rdwlay & FDSC_SELF) ? FF_LENMAX : FF_LENMAX + f->rdwlen;
 }
 
 // Writes at p the descriptor of size bytes in layout lay for whole bytes,
