@@ -532,10 +532,6 @@ const char *ffoutdir = nullptr;
 
 // ----------------------------------------------------------------- parts --
 
-// A part's range error: the text with the file's numbers, kept until the
-// next one (vrkferrx keeps a pointer to it).
-static char ffparttext[128];
-
 // The first line start at or after p, for a file of fsize bytes read on fd:
 // p itself at 0 and at the end; otherwise the offset just past the first
 // line end that reaches p or beyond. Line ends are LF, CR and CR LF (one
@@ -602,31 +598,33 @@ static const char *ffpartwhole(const FFREC *f) {
 
 // Checks the part that the run reads (partbeg, partend as given) against
 // the open file fd and moves both ends to record starts; the file is then
-// positioned at the part. Returns the error text, or null.
+// positioned at the part. Returns the error text (one that names the
+// file's numbers is in the file's own room), or null.
 static const char *ffpartset(FFREC *f, int fd) {
     if ((f->ffkey & FKEY_USED) || (f->ffopt & (FOPT_RBA | FOPT_REC | FOPT_KEY))) return E_PARTKEY;
     if (f->hdrskip > 0 || f->ftrskip > 0) return E_PARTSKIP;
     int64_t beg = f->partbeg;
     int64_t end = f->partend;
     if (end > f->fsize) {
-        snprintf(ffparttext, sizeof ffparttext,
-                 "-part range ends past the end of the file (%lld bytes).",
+        char *t = fferrbuf(f);
+        snprintf(t, FF_ERRTEXT, "-part range ends past the end of the file (%lld bytes).",
                  static_cast<long long>(f->fsize));
-        return ffparttext;
+        return t;
     }
     if (const char *format = ffpartwhole(f)) {
         if (beg == 0 && end == f->fsize) return nullptr;
-        snprintf(ffparttext, sizeof ffparttext,
-                 "-part cannot cut a %s file: only 0,%lld (all of it).", format,
+        char *t = fferrbuf(f);
+        snprintf(t, FF_ERRTEXT, "-part cannot cut a %s file: only 0,%lld (all of it).", format,
                  static_cast<long long>(f->fsize));
-        return ffparttext;
+        return t;
     }
     if (f->recfm == RECFM_F) {
         // The end of the file may end a part: it takes a short last record.
         if (beg % f->lrecl != 0 || (end % f->lrecl != 0 && end != f->fsize)) {
-            snprintf(ffparttext, sizeof ffparttext,
-                     "-part offset and length must be multiples of LRECL (%d).", f->lrecl);
-            return ffparttext;
+            char *t = fferrbuf(f);
+            snprintf(t, FF_ERRTEXT, "-part offset and length must be multiples of LRECL (%d).",
+                     f->lrecl);
+            return t;
         }
     } else {
         beg = ffpartline(f, fd, beg);
@@ -2638,8 +2636,8 @@ FF_HOT static int wru(FFCB *fcb, FFREC *f, const char *rec, int len) {
 // with the field, the length and the most the field holds in the text, since
 // the length would be written as another one.
 static int fflenerr(FFCB *fcb, const char *field, int len, int most) {
-    static char text[128];  // the field name is short, the numbers at most 11 characters
-    snprintf(text, sizeof text, E_LENFMT, field, len, most);
+    char *text = fferrbuf(fcb->ffcur);
+    snprintf(text, FF_ERRTEXT, E_LENFMT, field, len, most);
     vrkferrx(fcb, text);
     return 0;
 }

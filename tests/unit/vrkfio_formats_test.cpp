@@ -355,6 +355,21 @@ TEST_F(FioTest, MfvRecordTooLongForItsHeader) {
     EXPECT_EQ(rd(in), "<eof>");
 }
 
+// An error text that names numbers is each file's own: a later file's error
+// of the same kind leaves the earlier file's text as it was.
+TEST_F(FioTest, LengthErrorTextStaysWithItsFile) {
+    FFREC *one = mkfile("ONE", "DAT", FMODE_OUT, RECFM_MFV, 10000, 20000);
+    FFREC *two = mkfile("TWO", "DAT", FMODE_OUT, RECFM_MFV, 10000, 20000);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(wr(one, std::string(4096, 'x')));
+    EXPECT_FALSE(wr(two, std::string(4097, 'x')));
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(one->errtext, "MFV record header cannot hold length 4096 (most 4095).");
+    EXPECT_STREQ(two->errtext, "MFV record header cannot hold length 4097 (most 4095).");
+    io(one, F_CLOSE);
+    io(two, F_CLOSE);
+}
+
 // Output lines end with the given EOL string; an F record takes the fill byte.
 TEST_F(FioTest, LineEndAndFillOnOutput) {
     FFREC *u = mkfile("CRLF", "TXT", FMODE_OUT, RECFM_U, 10, 0);
