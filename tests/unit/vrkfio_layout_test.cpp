@@ -91,13 +91,13 @@ std::vector<std::string> groups(const char *disk) {
 
 class Layouts : public FioTest, public ::testing::WithParamInterface<LayoutCase> {
   protected:
-    FFREC *mk(int mode) {
-        const LayoutCase &c = GetParam();
-        FFREC *f = mkfile("L", "DAT", mode, RECFM_V2, c.lrecl, 0);
-        f->rdwsize = c.rdwsize;
-        f->rdwform = c.rdwform;
+    // f with the case's prefix layout.
+    static FFREC *laid(FFREC *f) {
+        f->rdwsize = GetParam().rdwsize;
+        f->rdwform = GetParam().rdwform;
         return f;
     }
+    FFREC *mk(int mode) { return laid(mkfile("L", "DAT", mode, RECFM_V2, GetParam().lrecl, 0)); }
     void writeall() {
         FFREC *out = mk(FMODE_OUT);
         for (int n : lengths) ASSERT_TRUE(wr(out, letters.substr(0, n)));
@@ -142,23 +142,18 @@ TEST_P(Layouts, ReadWithoutDescriptorsAndIntoAnArea) {
 // Many records of every length through buffers that hold a few of them:
 // refills and flushes at every offset.
 TEST_P(Layouts, RoundTripThroughSmallBuffers) {
-    const LayoutCase &c = GetParam();
     std::vector<std::string> recs = randomrecords(11, 31);
     for (int bufsize : {36, 37, 64}) {
         SCOPED_TRACE(bufsize);
         forget();
-        FFREC *out = mkfile("RT", "DAT", FMODE_OUT, RECFM_V2, 36, bufsize);
-        out->rdwsize = c.rdwsize;
-        out->rdwform = c.rdwform;
+        FFREC *out = laid(mkfile("RT", "DAT", FMODE_OUT, RECFM_V2, 36, bufsize));
         out->ffstat &= ~FST_TRUNC;
         for (auto &r : recs) ASSERT_TRUE(wr(out, r));
         io(out, F_CLOSE);
         // Read from a stream, whose transfers are a buffer each, the records
         // cross the buffer's end at every offset.
         for (bool stream : {false, true}) {
-            FFREC *in = mkfile("RT", "DAT", FMODE_IN, RECFM_V2, 36, bufsize);
-            in->rdwsize = c.rdwsize;
-            in->rdwform = c.rdwform;
+            FFREC *in = laid(mkfile("RT", "DAT", FMODE_IN, RECFM_V2, 36, bufsize));
             in->ffrdw = FRDW_STRIP;
             FILE *fp = stream ? fopen(at("RT.DAT").c_str(), "rb") : nullptr;
             if (fp) {
@@ -382,15 +377,16 @@ const char *const vrecords[] = {"a", "abc", "abcde", "abcdef", ""};
 
 class VLayouts : public FioTest, public ::testing::WithParamInterface<VLayoutCase> {
   protected:
-    FFREC *mk(int mode) {
+    // f with the case's descriptor layouts and blocking.
+    static FFREC *laid(FFREC *f) {
         const VLayoutCase &c = GetParam();
-        FFREC *f = mkfile("VL", "DAT", mode, RECFM_V, 10, 20);
         f->rdwsize = c.rdwsize;
         f->rdwform = c.rdwform;
         f->bdwform = c.bdwform;
         f->ffstrm = c.ffstrm;
         return f;
     }
+    FFREC *mk(int mode) { return laid(mkfile("VL", "DAT", mode, RECFM_V, 10, 20)); }
 };
 
 TEST_P(VLayouts, WriteExactBytesThenReadBack) {
@@ -420,26 +416,18 @@ TEST_P(VLayouts, WriteExactBytesThenReadBack) {
 // Many records of every length in blocks of a few, read from a stream so
 // that blocks and records cross the buffer's end at every offset.
 TEST_P(VLayouts, RoundTripThroughSmallBuffers) {
-    const VLayoutCase &c = GetParam();
     std::vector<std::string> recs = randomrecords(13, 29);
     for (int bufsize : {36, 41, 80}) {
         SCOPED_TRACE(bufsize);
         forget();
-        FFREC *out = mkfile("RV", "DAT", FMODE_OUT, RECFM_V, 32, bufsize);
-        out->rdwsize = c.rdwsize;
-        out->rdwform = c.rdwform;
-        out->bdwform = c.bdwform;
-        out->ffstrm = c.ffstrm;
+        FFREC *out = laid(mkfile("RV", "DAT", FMODE_OUT, RECFM_V, 32, bufsize));
         out->ffstat &= ~FST_TRUNC;
         for (auto &r : recs) ASSERT_TRUE(wr(out, r));
         io(out, F_CLOSE);
         ASSERT_EQ(cmffcb.errmsg, nullptr);
         FILE *fp = fopen(at("RV.DAT").c_str(), "rb");
-        FFREC *in = mkfile("RV", "DAT", FMODE_IN, RECFM_V, 32, bufsize);
-        in->rdwsize = c.rdwsize;
-        in->rdwform = c.rdwform;
-        in->bdwform = c.bdwform;
-        in->ffstrm = c.ffstrm | FSTRM_STD;
+        FFREC *in = laid(mkfile("RV", "DAT", FMODE_IN, RECFM_V, 32, bufsize));
+        in->ffstrm |= FSTRM_STD;
         in->strm = fp;
         in->ffrdw = FRDW_STRIP;
         for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(rd(in), recs[i]) << "record " << i;
