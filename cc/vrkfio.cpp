@@ -2644,10 +2644,9 @@ static int fflenerr(FFCB *fcb, const char *field, int len, int most) {
 
 // Writes a record with a descriptor: V (in blocks unless NOBDW), V2, MFV.
 static int wrv(FFCB *fcb, FFREC *f, const char *rec, int len) {
-    int h = f->recfm == RECFM_V ? FF_RDWV : FF_RDW2;
+    int h = f->rdwlen;  // the format's own size, or the stated one (ffdsize)
     int b = (f->recfm == RECFM_V && !(f->ffstrm & FSTRM_NOBDW)) ? FF_BDWLEN : 0;
     bool laid = !(f->rdwlay & FDSC_OWN);  // a descriptor of another layout
-    if (laid) h = f->rdwlen;
     int maxdata = f->lrecl - h;
     if (f->recfm == RECFM_MFV && ((h + maxdata + FF_ALIGN - 1) & -FF_ALIGN) > f->bufsize)
         maxdata = (f->bufsize & -FF_ALIGN) - h;  // header, data and padding fit the buffer
