@@ -842,18 +842,27 @@ static char *ffopenfd(FFCB *fcb, FFREC *f, int append) {
     return txtopenok;
 }
 
+// Reads at most n bytes of input into dest from the file's stream or
+// descriptor: the count, 0 at the end of the data, -1 after a failure
+// (errno says why).
+static ssize_t ffrawread(const FFREC *f, char *dest, size_t n) {
+    if (ffstream(f)) {
+        FILE *s = static_cast<FILE *>(f->strm);
+        size_t got = fread(dest, 1, n, s);
+        return got == 0 && ferror(s) ? -1 : static_cast<ssize_t>(got);
+    }
+    ssize_t got;
+    do got = read(f->fd, dest, n);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
 // Reads n bytes of input away: a file header on a stream or a device.
 static void ffdiscard(FFREC *f, int64_t n) {
     char scratch[4096];
-    FILE *s = ffstream(f) ? static_cast<FILE *>(f->strm) : nullptr;
     while (n > 0) {
         size_t want = n < static_cast<int64_t>(sizeof scratch) ? n : sizeof scratch;
-        ssize_t got;
-        if (s)
-            got = static_cast<ssize_t>(fread(scratch, 1, want, s));
-        else
-            do got = read(f->fd, scratch, want);
-            while (got < 0 && errno == EINTR);
+        ssize_t got = ffrawread(f, scratch, want);
         if (got <= 0) break;
         n -= got;
     }
@@ -1131,15 +1140,7 @@ static char *fftopheld(FFCB *fcb, FFREC *f) {
         int room = f->iolen - f->bufleft - f->ftrheld;
         long got = 0;
         if (room > 0) {
-            ssize_t n;
-            if (ffstream(f)) {
-                FILE *s = static_cast<FILE *>(f->strm);
-                n = static_cast<ssize_t>(fread(dest + f->ftrheld, 1, room, s));
-                if (n == 0 && ferror(s)) n = -1;
-            } else {
-                do n = read(f->fd, dest + f->ftrheld, room);
-                while (n < 0 && errno == EINTR);
-            }
+            ssize_t n = ffrawread(f, dest + f->ftrheld, room);
             if (n < 0) vrkferrs(fcb, E_READ, errno);
             got = n > 0 ? n : 0;
         }
