@@ -166,7 +166,7 @@ bool cbodo(const CBBOOK &book, int idx) {
                     sib.e.at,
                     "%s follows the table %s (line %d), whose size depends on OCCURS DEPENDING ON: "
                     "its position changes with the data",
-                    cbitemname(sib), table.e.name.c_str(), table.e.at.line);
+                    cbitemname(sib), cbitemname(table), table.e.at.line);
         }
     }
     return true;

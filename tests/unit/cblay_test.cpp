@@ -145,6 +145,8 @@ TEST(Cblay, LayoutsThatAreNotGuessed) {
         {{"01 R.", "  05 G.", "    10 N PIC 9.", "    10 T OCCURS 5 DEPENDING ON N PIC X.",
           "  05 A PIC X."},
          "5: A follows the table T (line 4)"},
+        {{"01 R.", "  05 N PIC 9.", "  05 OCCURS 1 TO 5 DEPENDING ON N PIC X.", "  05 A PIC X."},
+         "4: A follows the table FILLER (line 3)"},
         {{"01 R.", "  05 O OCCURS 2.", "    10 N PIC 9.",
           "    10 T OCCURS 1 TO 5 DEPENDING ON N PIC X."},
          "4: OCCURS DEPENDING ON inside another table"},
