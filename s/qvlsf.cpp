@@ -170,8 +170,6 @@ __attribute__((always_inline)) inline int took_record(FFREC *f, char *rec, int w
     return EX_NEXT;
 }
 
-// READ with a work area, INTO, a key or an address, or when the quick step
-// declined: the full call and its results.
 // Tells the log, once per READ statement, why its input file gave no
 // records: it could not be opened (with the system's reason) or is empty.
 // The run goes on: such a file reads as empty.
@@ -216,6 +214,8 @@ static bool sf_dirtrouble(FFREC *f) {
     return again;
 }
 
+// READ with a work area, INTO, a key or an address, or when the quick step
+// declined: the full call and its results.
 int sf_read_full(FFREC *f, int worklen) {
     char *area = nullptr;
     int arealen = 0;
