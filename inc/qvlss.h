@@ -40,15 +40,15 @@ extern char *cmp3;    // comparison value or mask: address
 extern int cml3;      //   and length
 extern int cmerrmsk;  // masks cut to 256 bytes
 extern int cmsw1;     // SW1_...: engine state
+enum : int {
+    SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
+};
 // Some statement may read pointer DIFF or UXADIFF, so every character
 // comparison keeps them current; decided when selection starts.
 extern bool ssdiffseen;
 // What selection finds once before its first pass: ssdiffseen and the quick
 // forms of conditions that compare a record field with a literal.
 void ssprepare();
-enum : int {
-    SW1_ABEND = 0x80,  // abnormal end: the summary prints the abnormal-end banner
-};
 
 // Set by allocation (qvlaa.cpp).
 extern int cmrdwlen;   // descriptor length of the first input's records when kept, else 0
