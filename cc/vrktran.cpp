@@ -285,9 +285,10 @@ bool overlaps(const void *a, size_t n, const void *b, size_t m) {
 bool vrktrportable = false;
 
 // vrktr256: dst[k] = table[src[k]] for the n bytes, as if from the last
-// byte to the first (which is what TRAN promises). dst may be src itself. When dst overlaps src in
-// another way, or the table lies in dst, the order of the bytes decides what
-// later bytes see, and they are translated one at a time in that order.
+// byte to the first (which is what TRAN promises). dst may be src itself.
+// When dst overlaps src in another way, or the table lies in dst, the order
+// of the bytes decides what later bytes see, and they are translated one at
+// a time in that order.
 void vrktr256(char *dst, const char *src, int n, const unsigned char *table) {
     if (n <= 0) return;
     auto *to = reinterpret_cast<unsigned char *>(dst);
