@@ -496,7 +496,7 @@ static int ffdrivepath(FFREC *f) {
 }
 
 // ffname: the name to open, into dest. Returns 0 when it does not fit.
-int ffname(FFREC *f, char *dest, int cap) {
+static int ffname(FFREC *f, char *dest, int cap) {
     dest[0] = '\0';
     if (!ffdrivepath(f)) return 0;
     const char *path = f->path ? f->path : "";

@@ -72,7 +72,7 @@ bool fileof(FFREC *f, bool open_only, struct stat *st) {
     if ((f->ffstat & FST_OPEN) && f->fd >= 0) return plainfd(f->fd, st);
     if (open_only) return false;
     char full[PATH_MAX];
-    return ffname(f, full, sizeof full) && plainname(full, st);
+    return vrkffname(f, full, sizeof full) && plainname(full, st);
 }
 
 // Compares st with data file f for kind: the clash ("the input NAME", "the

@@ -539,7 +539,6 @@ void vrkfsforget();
 // and the log): what it is and its name ("the input /d/IN.DAT"); null when
 // none.
 const char *vrkfsclash(FFCB *fcb, const struct stat *st, const FFREC *self, int kind);
-int ffname(FFREC *f, char *dest, int cap);  // the name to open, into dest; 0 when too long
 
 // File search and directory input (vrkfilef.cpp).
 FFREC *vrkfilefirst(FFCB *fcb);
