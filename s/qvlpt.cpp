@@ -231,6 +231,19 @@ const char *ptwhyinput() {
     return nullptr;
 }
 
+// The directory of the file called name into dir: "." for a name without
+// one, "/" for a file at the root. Returns the name's last component.
+const char *ptdirof(const char *name, char *dir, size_t cap) {
+    std::snprintf(dir, cap, "%s", name);
+    char *slash = std::strrchr(dir, '/');
+    if (slash == nullptr) {
+        std::snprintf(dir, cap, ".");
+        return name;
+    }
+    slash[slash == dir ? 1 : 0] = '\0';
+    return name + (slash - dir) + 1;
+}
+
 // Why the file called name cannot take the parts' files joined, or null:
 // only a plain file that is there and can be written, or that can be made,
 // takes them as the run would write it. A device, a pipe or a file that
@@ -244,16 +257,10 @@ const char *ptwhydest(const char *what, const char *name) {
         else if (access(name, W_OK) != 0)
             why = "cannot be written";
     } else {
+        bool missing = errno == ENOENT;
         char dir[PATH_MAX];
-        std::snprintf(dir, sizeof dir, "%s", name);
-        char *slash = std::strrchr(dir, '/');
-        if (slash == dir)
-            dir[1] = '\0';
-        else if (slash != nullptr)
-            *slash = '\0';
-        else
-            std::strcpy(dir, ".");
-        if (errno != ENOENT || access(dir, W_OK | X_OK) != 0) why = "cannot be made";
+        ptdirof(name, dir, sizeof dir);
+        if (!missing || access(dir, W_OK | X_OK) != 0) why = "cannot be made";
     }
     if (why == nullptr) return nullptr;
     std::snprintf(ptwhytext, sizeof ptwhytext, "%s %s %s", what, name, why);
@@ -300,15 +307,7 @@ void ptnamed(PTNAMED *n, const char *what, const FFREC *file, const char *name) 
     n->full[0] = '\0';
     if (n->there) return;
     char dir[PATH_MAX];
-    std::snprintf(dir, sizeof dir, "%s", name);
-    char *slash = std::strrchr(dir, '/');
-    const char *base = name;
-    if (slash != nullptr) {
-        base = name + (slash - dir) + 1;
-        slash[slash == dir ? 1 : 0] = '\0';
-    } else {
-        std::strcpy(dir, ".");
-    }
+    const char *base = ptdirof(name, dir, sizeof dir);
     char real[PATH_MAX];
     size_t baselen = std::strlen(base);
     if (realpath(dir, real) != nullptr && std::strlen(real) + 1 + baselen < sizeof n->full) {

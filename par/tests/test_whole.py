@@ -130,15 +130,45 @@ class WholeRuns(unittest.TestCase):
              "output file DIR/link.txt is also the input DIR/in.txt"),
             (["!", "READ in.txt", "!", "WRITE a.txt", "!", "WRITE ./a.txt"],
              "output file DIR/./a.txt is also output file DIR/a.txt"),
+            (["!", "READ in.txt", "!", "WRITE a.txt", "!", "WRITE sub/../a.txt"],
+             "output file DIR/sub/../a.txt is also output file DIR/a.txt"),
+            (["-lst", "sub/../l.lst", "-log", "l.lst", "!", "READ in.txt", "!", "WRITE a.txt"],
+             "the log file l.lst is also the list file sub/../l.lst"),
         ]
         for args, why in cases:
             with self.subTest(why), t.scratch() as d:
                 d = os.path.realpath(d)
                 t.write(os.path.join(d, "in.txt"), LINES)
                 os.symlink("in.txt", os.path.join(d, "link.txt"))
+                os.mkdir(os.path.join(d, "sub"))
                 done = t.qvl208(d, ["--part-check"] + args)
                 self.assertEqual(done.stdout.decode(),
                                  "not splittable: %s\n" % why.replace("DIR", d))
+
+    def test_file_that_cannot_be_made(self):
+        # (arguments, reason with DIR for the run's directory): a file that
+        # is not there must be made in a directory that is there.
+        cases = [
+            (["-lst", "nodir/x.lst", "!", "READ in.txt", "!", "WRITE out.txt"],
+             "the list file nodir/x.lst cannot be made"),
+            (["-lst", "in.txt/x.lst", "!", "READ in.txt", "!", "WRITE out.txt"],
+             "the list file in.txt/x.lst cannot be made"),
+            (["-log", "nodir/x.log", "!", "READ in.txt", "!", "WRITE out.txt"],
+             "the log file nodir/x.log cannot be made"),
+            (["!", "READ in.txt", "!", "WRITE nodir/out.txt"],
+             "output file DIR/nodir/out.txt cannot be made"),
+            (["!", "READ in.txt", "!", "WRITE in.txt/out.txt"],
+             "output file DIR/in.txt/out.txt cannot be made"),
+        ]
+        for args, why in cases:
+            with self.subTest(why), t.scratch() as d:
+                d = os.path.realpath(d)
+                t.write(os.path.join(d, "in.txt"), LINES)
+                done = t.qvl208(d, ["--part-check"] + args)
+                self.assertEqual(done.stdout.decode(),
+                                 "not splittable: %s\n" % why.replace("DIR", d))
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(os.listdir(d), ["in.txt"], "the check wrote a file")
 
     def test_splittable(self):
         with t.scratch() as d:
