@@ -267,17 +267,21 @@ const char *ptwhydest(const char *what, const char *name) {
     return ptwhytext;
 }
 
-// The list file as the run names it: -lst, QVLLST or "QUAR.LST".
-const char *ptlistname() {
-    if (prtfnam != nullptr) return prtfnam;
-    const char *name = std::getenv("QVLLST");
-    return name != nullptr && *name != '\0' ? name : "QUAR.LST";
+// The list file as the run names it (-lst, QVLLST or "QUAR.LST"), or null
+// when it is standard output or standard error.
+const char *ptlistfile() {
+    const char *name = prtfnam;
+    if (name == nullptr) {
+        name = std::getenv("QVLLST");
+        if (name == nullptr || *name == '\0') name = "QUAR.LST";
+    }
+    bool stream = strcasecmp(name, "stdout") == 0 || strcasecmp(name, "stderr") == 0;
+    return stream ? nullptr : name;
 }
 
 // Why the list file or the -log file cannot be joined from parts, or null.
 const char *ptwhylists() {
-    const char *list = ptlistname();
-    if (strcasecmp(list, "stdout") != 0 && strcasecmp(list, "stderr") != 0)
+    if (const char *list = ptlistfile())
         if (const char *why = ptwhydest("the list file", list)) return why;
     if (cmlogfn != nullptr) return ptwhydest("the log file", cmlogfn);
     return nullptr;
@@ -347,9 +351,7 @@ const char *ptwhyclash() {
             vrkffname(f, name, sizeof name))
             ptnamed(&named[count++], "output file", f, name);
     if (count == PT_MAXNAMED - 2) return "more files than the check compares";
-    const char *list = ptlistname();
-    if (strcasecmp(list, "stdout") != 0 && strcasecmp(list, "stderr") != 0)
-        ptnamed(&named[count++], "the list file", nullptr, list);
+    if (const char *list = ptlistfile()) ptnamed(&named[count++], "the list file", nullptr, list);
     if (cmlogfn != nullptr) ptnamed(&named[count++], "the log file", nullptr, cmlogfn);
     for (int i = writers; i < count; ++i) {
         const PTNAMED *n = &named[i];
