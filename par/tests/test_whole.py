@@ -170,6 +170,25 @@ class WholeRuns(unittest.TestCase):
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(os.listdir(d), ["in.txt"], "the check wrote a file")
 
+    def test_list_file_that_is_a_stream(self):
+        # Directories under the streams' names show that a stream is not
+        # taken for a file of that name; one under another name is.
+        cases = [
+            (["-lst", "stdout"], {}, "splittable"),
+            (["-lst", "STDERR"], {}, "splittable"),
+            ([], {"QVLLST": "stdout"}, "splittable"),
+            ([], {"QVLLST": "StdErr"}, "splittable"),
+            (["-lst", "stdout2"], {}, "not splittable: the list file stdout2 is not a plain file"),
+        ]
+        for args, env, verdict in cases:
+            with self.subTest(args=args, env=env), t.scratch() as d:
+                t.write(os.path.join(d, "in.txt"), LINES)
+                for name in ("stdout", "stderr", "STDERR", "StdErr", "stdout2"):
+                    os.mkdir(os.path.join(d, name))
+                job = ["!", "READ in.txt", "!", "WRITE out.txt"]
+                done = t.qvl208(d, ["--part-check"] + args + job, env=dict(os.environ, **env))
+                self.assertEqual(done.stdout.decode(), verdict + "\n")
+
     def test_splittable(self):
         with t.scratch() as d:
             t.write(os.path.join(d, "in.dat"), F10)
