@@ -121,6 +121,37 @@ class SplitOnTheirCluster(t.ClusterTest):
             self.assertEqual(qvlpar.returncode, 0)
             self.assertTrue(os.path.exists(os.path.join(d, "sel.dat")))
 
+    def test_list_and_log_named_like_streams(self):
+        # qvl208 takes a list file named stdout or stderr, in any case, for
+        # that stream, and a -log file of such a name for a plain file.
+        job = ["!", "READ in.dat RECFM=F LRECL=20", "!", "IF P 1 = 'A'", "!", "THEN WRITE a.dat"]
+        cases = [(["-lst", "STDOUT"], "stdout"), (["-lst", "Stderr"], "stderr"),
+                 (["-lst", "stdout"], "stdout"), (["-log", "stdout"], None),
+                 (["-log", "STDERR"], None)]
+        for args, stream in cases:
+            with self.subTest(args), t.scratch() as d:
+                t.write(os.path.join(d, "in.dat"), F_IN)
+                whole = t.qvl208(d, args + job)
+                whole_files = t.files_of(d)
+                for name in os.listdir(d):
+                    os.remove(os.path.join(d, name))
+                t.write(os.path.join(d, "in.dat"), F_IN)
+                split = t.qvlpar(d, ["--scheduler", self.dask.address, "--parts", "7"],
+                                 args + job)
+                split_files = t.files_of(d)
+                self.assertEqual(split.returncode, whole.returncode, split.stderr)
+                self.assertIn(b"qvlpar: 7/7 parts done\n", split.stderr)
+                self.assertEqual(sorted(split_files), sorted(whole_files))
+                self.assertEqual(split_files["a.dat"], whole_files["a.dat"])
+                if stream is None:  # the log file: the banner, the same in both
+                    self.assertEqual(t.unclocked(split_files[args[1]]),
+                                     t.unclocked(whole_files[args[1]]))
+                    self.assertEqual(split.stdout, whole.stdout)
+                else:
+                    got = t.summary(getattr(split, stream))
+                    self.assertIsNotNone(got)
+                    self.assertEqual(got, t.summary(getattr(whole, stream)))
+
     def test_progress(self):
         with t.scratch() as d:
             t.write(os.path.join(d, "in.dat"), F_IN)
