@@ -5,7 +5,7 @@
 
 A file of LINES lines of 80 characters (79 and a line feed; 6,000,000 by
 default) is made in a scratch directory (on /dev/shm when there is one, so
-the disk does not decide the figures). Two jobs run over it:
+the disk does not decide the figures). Three jobs run over it:
 
     select     the lines that begin with "A", written as lines
     copy       the file as RECFM=F LRECL=80 records into an F file
