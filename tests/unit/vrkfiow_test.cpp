@@ -159,9 +159,11 @@ class SizeLimitTest : public BackgroundTest {
 TEST_F(SizeLimitTest, AFailureIsReportedByALaterBufferWrite) {
     FFREC *f = mkfile("LIM", "OUT", FMODE_OUT, RECFM_U, 80);
     limit(FF_IOLEN + FF_IOLEN / 2);
-    // Lines of at least 30 bytes, eight transfers' worth: buffers are still
-    // handed over well after the writer has met the limit.
-    std::string lines = numbered(8 * FF_IOLEN / 30);
+    // Lines of at least 30 bytes, four transfers more than the ring holds:
+    // the limit is met in the second transfer, and a buffer can be filled
+    // again only once the writer has finished with it, so whatever the
+    // writer's pace some buffer is handed over after the failure.
+    std::string lines = numbered((FFWRING::BUFS + 4) * FF_IOLEN / 30);
     int failed_at = -1;
     size_t at = 0;
     for (int i = 0; at < lines.size(); ++i) {
