@@ -25,8 +25,9 @@ RUN_TIMEOUT = 120  # seconds any one program may take
 
 
 def require_programs(test):
+    # A test that cannot find what it tests fails: a skip would pass unseen.
     if not (os.access(QVL208, os.X_OK) and os.access(QVLPAR, os.X_OK)):
-        test.skipTest("QVL208 and QVLPAR must name the programs under test")
+        test.fail("QVL208 and QVLPAR must name the programs under test")
 
 
 @contextlib.contextmanager

@@ -51,7 +51,7 @@ class EveryCase(t.ClusterTest):
     def setUp(self):
         super().setUp()
         if not os.path.isdir(E2E):
-            self.skipTest("QVL_E2E_DIR must name the end-to-end cases")
+            self.fail("QVL_E2E_DIR must name the end-to-end cases")
 
     def reset(self, run, case):
         shutil.rmtree(run, ignore_errors=True)
