@@ -213,6 +213,13 @@ static void prtreason(const char *name, int reason) {
     if (reason != 0) fprintf(logstream(), "qvl208: %s: %s\n", name ? name : "", strerror(reason));
 }
 
+// prtwritemsg: the log lines of a write to the list file that failed, for
+// the system's reason (0 when it gave none).
+static void prtwritemsg(int reason) {
+    fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
+    prtreason(prtopen, reason);
+}
+
 // prtdie: ends the run with status rc after writing the message on the log.
 // The list file cannot be opened or written: the log's last line says what
 // the status means (a bad print type is an internal fault with its own line).
@@ -334,8 +341,7 @@ static bool prtclaim(bool ending);
 // process (in_exit) the run cannot be ended through exit again: the streams
 // are flushed and the process ends with the same status.
 [[noreturn]] static void prtwritefail(int reason, bool in_exit) {
-    fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
-    prtreason(prtopen, reason);
+    prtwritemsg(reason);
     if (!in_exit) prtdie(RC_WRITEFAIL);
     errrcline(logstream(), RC_WRITEFAIL, nullptr);
     fflush(nullptr);
@@ -860,8 +866,7 @@ static void closelist() {
     prtwriteout(false);
     // A file system may report a failed write only at the close.
     if (prtfno > STDERR_FILENO && close(prtfno) != 0) {
-        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
-        prtreason(prtopen, errno);
+        prtwritemsg(errno);
         prtdie(RC_WRITEFAIL);
     }
     prtfno = -1;
@@ -882,10 +887,7 @@ void prtend() {
         written = false;
         reason = errno;
     }
-    if (!written) {
-        fprintf(logstream(), "Write %s failed.\n", prtopen != nullptr ? prtopen : "");
-        prtreason(prtopen, reason);
-    }
+    if (!written) prtwritemsg(reason);
     prtfno = -1;
     cmswpr &= ~SWPR_OPEN;
 }
