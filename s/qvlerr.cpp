@@ -38,7 +38,6 @@ enum : int {
     MSG_TITLELEN = 17,       // title characters put over the start of the log copy
     HD1_TITLE = 2,           // the title starts at this byte of hd1
     FILEID_SHOWN = 8,        // characters of the file id shown after "F="
-    RC_MAXSTATUS = 255,      // highest exit status a shell sees unchanged
 };
 
 // Whether the message file was read.
@@ -364,7 +363,8 @@ const char *errrcmean(int rc) {
 void errrcline(FILE *log, int rc, const char *list) {
     if (rc == 0) return;
     fprintf(log, "qvl208: return code %d", rc);
-    if (rc < 0 || rc > RC_MAXSTATUS) fprintf(log, " (exit status %d)", RC_MAXSTATUS);
+    int status = ggstatus(rc);
+    if (status != rc) fprintf(log, " (exit status %d)", status);
     fprintf(log, ": %s", errrcmean(rc));
     if (list != nullptr && (strcasecmp(list, "stdout") == 0 || strcasecmp(list, "stderr") == 0))
         fprintf(log, " (see the list on standard %s)",

@@ -362,6 +362,8 @@ TEST(ReturnCodes, LastLogLineNamesCodeMeaningAndList) {
          "qvl208: return code 247: set by an RC statement or a CALL routine (see QUAR.LST)\n"},
         {300, nullptr,
          "qvl208: return code 300 (exit status 255): set by an RC statement or a CALL routine\n"},
+        {-4, nullptr,
+         "qvl208: return code -4 (exit status 255): set by an RC statement or a CALL routine\n"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.rc);
