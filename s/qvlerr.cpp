@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <unistd.h>
 
 #include "qvlcm.h"
 #include "qvlcn.h"
@@ -366,9 +366,10 @@ void errrcline(FILE *log, int rc, const char *list) {
     int status = ggstatus(rc);
     if (status != rc) fprintf(log, " (exit status %d)", status);
     fprintf(log, ": %s", errrcmean(rc));
-    if (list != nullptr && (strcasecmp(list, "stdout") == 0 || strcasecmp(list, "stderr") == 0))
+    int stream = list != nullptr ? prtstdstream(list) : -1;
+    if (stream >= 0)
         fprintf(log, " (see the list on standard %s)",
-                (list[3] == 'E' || list[3] == 'e') ? "error" : "output");
+                stream == STDERR_FILENO ? "error" : "output");
     else if (list != nullptr)
         fprintf(log, " (see %s)", list);
     fputc('\n', log);

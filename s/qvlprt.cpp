@@ -234,6 +234,13 @@ const char *prtlistname() {
     return prtopen;
 }
 
+// prtstdstream: see qvlprt.h.
+int prtstdstream(const char *name) {
+    if (strcasecmp(name, "stdout") == 0) return STDOUT_FILENO;
+    if (strcasecmp(name, "stderr") == 0) return STDERR_FILENO;
+    return -1;
+}
+
 // hex4: the low 16 bits of value as four hexadecimal digits at out.
 static void hex4(char *out, int value) {
     char bytes[2] = {static_cast<char>(value >> 8), static_cast<char>(value)};
@@ -779,8 +786,9 @@ static void openlist() {
     }
     // A run over one part lists into its own directory, for this name.
     const char *path = ptlist(name);
-    if (strcasecmp(path, "stdout") == 0 || strcasecmp(path, "stderr") == 0) {
-        prtfno = (path[3] == 'E' || path[3] == 'e') ? STDERR_FILENO : STDOUT_FILENO;
+    int stream = prtstdstream(path);
+    if (stream >= 0) {
+        prtfno = stream;
     } else {
         // A list closed earlier in the run is continued; a new one is
         // truncated when it is settled.

@@ -664,6 +664,25 @@ TEST_F(Prt, StandardStreamsAsList) {
     }
 }
 
+// Only the whole names stand for a stream; a file named like one is a file.
+TEST(PrtStdStream, WhichNamesAreStreams) {
+    const struct {
+        const char *name;
+        int stream;
+    } cases[] = {
+        {"stdout", STDOUT_FILENO},
+        {"STDOUT", STDOUT_FILENO},
+        {"StdErr", STDERR_FILENO},
+        {"stderr", STDERR_FILENO},
+        {"stdout.lst", -1},
+        {"std", -1},
+        {"stdin", -1},
+        {"QUAR.LST", -1},
+        {"", -1},
+    };
+    for (const auto &c : cases) EXPECT_EQ(prtstdstream(c.name), c.stream) << c.name;
+}
+
 TEST_F(Prt, LogEchoAndTheCutOfWholeRecordLines) {
     openlist();
     static FLD whole;
