@@ -3,6 +3,8 @@
 // qvlcn.h.
 #pragma once
 
+#include "vrkcv.h"
+
 // Sub-operations of a field modification (CN::type3 of operation 37).
 enum : int {
     GA_MOD_REPLACE = 1,  // replace the field (also MOD)
@@ -22,10 +24,11 @@ enum : int {
 
 // Sign forms of the display (zoned) numbers that a conversion reads or
 // writes, or a random number writes (CN::type3 of operations 41 and 31; 0:
-// the overpunch letters in the last digit). The bits are the CVZ_ ones.
+// the overpunch letters in the last digit): the CVZ_ bits under the names
+// of the SIGN keywords.
 enum : int {
-    GA_SIGN_ASCII = 1,  // SIGN=ASCII: negative digits as 0x70-0x79
-    GA_SIGN_LEAD = 2,   // SIGN=LEAD: the sign in the first digit
+    GA_SIGN_ASCII = CVZ_ASCII,  // SIGN=ASCII: negative digits as 0x70-0x79
+    GA_SIGN_LEAD = CVZ_LEAD,    // SIGN=LEAD: the sign in the first digit
 };
 
 int tointo();    // 1 when TO or else INTO is found anywhere (consumed), else 0
