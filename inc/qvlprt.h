@@ -80,6 +80,9 @@ void qvlprt(char *text, int type, int n);
 void putphys(char *text, int len, int lines);
 const char *prtlistname();  // the list file's name as opened; null before it was
 void prtflush();            // writes the list-file lines that wait in its buffer
+// The name the list file is to be opened by: the -lst name, else QVLLST,
+// else "QUAR.LST".
+const char *prtlistchoice();
 // The standard stream that a list-file name stands for: STDOUT_FILENO for
 // "stdout", STDERR_FILENO for "stderr" (in any letter case); -1 for a file.
 int prtstdstream(const char *name);

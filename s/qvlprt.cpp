@@ -234,6 +234,13 @@ const char *prtlistname() {
     return prtopen;
 }
 
+// prtlistchoice: see qvlprt.h.
+const char *prtlistchoice() {
+    if (prtfnam != nullptr) return prtfnam;
+    const char *name = getenv("QVLLST");
+    return name == nullptr || *name == '\0' ? "QUAR.LST" : name;
+}
+
 // prtstdstream: see qvlprt.h.
 int prtstdstream(const char *name) {
     if (strcasecmp(name, "stdout") == 0) return STDOUT_FILENO;
@@ -779,11 +786,7 @@ static bool listisfile(int fd) {
 // openlist: opens the list file named by -lst, QVLLST or "QUAR.LST" (or
 // takes the standard output or error stream) and writes the first heading.
 static void openlist() {
-    const char *name = prtfnam;
-    if (name == nullptr) {
-        name = getenv("QVLLST");
-        if (name == nullptr || *name == '\0') name = "QUAR.LST";
-    }
+    const char *name = prtlistchoice();
     // A run over one part lists into its own directory, for this name.
     const char *path = ptlist(name);
     int stream = prtstdstream(path);

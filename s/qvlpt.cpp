@@ -270,13 +270,8 @@ const char *ptwhydest(const char *what, const char *name) {
 // The list file as the run names it (-lst, QVLLST or "QUAR.LST"), or null
 // when it is standard output or standard error.
 const char *ptlistfile() {
-    const char *name = prtfnam;
-    if (name == nullptr) {
-        name = std::getenv("QVLLST");
-        if (name == nullptr || *name == '\0') name = "QUAR.LST";
-    }
-    bool stream = strcasecmp(name, "stdout") == 0 || strcasecmp(name, "stderr") == 0;
-    return stream ? nullptr : name;
+    const char *name = prtlistchoice();
+    return prtstdstream(name) >= 0 ? nullptr : name;
 }
 
 // Why the list file or the -log file cannot be joined from parts, or null.
